@@ -1,0 +1,21 @@
+// The start sequence: globals, the exit routine, the main window and the message loop.
+
+#include <QApplication>
+
+#include "platform/commands.h"
+#include "platform/runtime.h"
+#include "platform/x11_desktop.h"
+#include "state/shared_state.h"
+#include "windows/window_refs.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    std::unique_ptr<Desktop> x11 = make_x11_desktop();
+    use_desktop(x11.get());
+
+    capture_sound = load_resource_bytes(":/capture_sound.wav");
+    register_exit_routine(release_globals);
+    load_start_window(MainWindow);
+    return run_message_loop();
+}

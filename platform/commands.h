@@ -1,0 +1,45 @@
+#pragma once
+// Runtime commands that the handlers call: pictures, files, settings items, sound,
+// dialogs and system queries.
+
+#include <string>
+#include <vector>
+
+#include "platform/descriptions.h"
+#include "platform/desktop.h"
+#include "platform/numbers.h"
+
+// pictures
+ShotBytes take_screen_snapshot();
+ShotBytes take_screen_snapshot(long long window_handle, int width, int height);
+int get_image_file_width(const std::string& path);
+int get_image_file_height(const std::string& path);
+
+// files and settings items
+std::string get_program_directory();
+std::string get_program_file_name();
+ShotBytes read_file_bytes(const std::string& path);
+bool write_file_bytes(const std::string& path, const ShotBytes& bytes);
+std::string read_ini_item(const std::string& file, const std::string& section,
+                          const std::string& key);
+bool write_ini_item(const std::string& file, const std::string& section, const std::string& key,
+                    const std::string& value);
+ShotBytes load_resource_bytes(const char* path);
+
+// system queries
+std::vector<ProcessRecord> list_processes();
+int get_screen_width();
+int get_screen_height();
+long long get_window_under_pointer();
+void wait_milliseconds(int milliseconds);
+
+// sound and dialogs
+void play_sound_bytes(const ShotBytes& wav);
+void show_message_box(const std::string& message, int buttons, const std::string& title = "");
+
+// the input device and balloon tooltips
+void init_input_device(ControlRef device, bool a, bool b, bool c);
+void set_input_device_interval(ControlRef device, int milliseconds);
+void enable_input_device(ControlRef device, int mode);
+void attach_balloon_tooltip(ControlRef tooltip, ControlRef target, const std::string& text,
+                            int style);

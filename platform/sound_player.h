@@ -1,0 +1,6 @@
+#pragma once
+#include "platform/shot_bytes.h"
+
+// Plays a PCM WAV held in memory once, while the caller goes on. Without a sound device
+// nothing is played and nothing is shown.
+void play_wav_async(const ShotBytes& wav);

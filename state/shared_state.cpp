@@ -1,0 +1,27 @@
+#include "state/shared_state.h"
+
+ShotBytes current_shot;
+ShotBytes capture_sound;
+
+int pick_armed = 0;
+int pick_event_count = 0;
+long long pick_target_window = 0;
+int pick_target_width = 0;
+int pick_target_height = 0;
+WINDOWPLACEMENT pick_placement{};
+
+int region_dragging = 0;
+int region_anchor_x = 0;
+int region_anchor_y = 0;
+
+std::string editor_tool;
+int editor_dragging = 0;
+int editor_anchor_x = 0;
+int editor_anchor_y = 0;
+
+void release_globals() {
+    current_shot = {};
+    capture_sound = {};
+    editor_tool.clear();
+    pick_placement = {};
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The desktop as the unit tests script it: a fake screen and window tree, dialog answers
+// given in advance, and a record of everything the program did to the desktop.
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/desktop.h"
+
+struct ProcessEnded {
+    int code;
+};
+
+struct FakeWindow {
+    ScreenRect rect;         // as shown, frame included
+    ScreenRect normal_rect;  // restored
+    WindowHandle parent = 0;
+};
+
+class ScriptedDesktop : public Desktop {
+   public:
+    ScriptedDesktop();
+
+    // what the tests set
+    QImage screen;  // the screen's pixels
+    std::string file_name = "lanying";
+    std::vector<ProcessRecord> processes;
+    std::map<WindowHandle, FakeWindow> windows;
+    WindowHandle under_pointer = 0;
+    QTemporaryDir directory;  // the program directory
+
+    // what the program did, in order
+    std::vector<std::string> log;
+    std::vector<int> waits;
+    int clipboard_changes = 0;
+    ShotBytes clipboard;
+    std::vector<ShotBytes> sounds;
+    struct Message {
+        std::string text;
+        std::string title;
+    };
+    std::vector<Message> messages;
+    int grabs = 0;
+    // Whether MainWindow-like windows were on the screen at the moment of each grab.
+    std::vector<bool> main_window_visible_at_grab;
+    bool (*is_main_window_visible)() = nullptr;
+
+    std::string program_directory() override;
+    std::string program_file_name() override { return file_name; }
+    std::vector<ProcessRecord> list_processes() override { return processes; }
+    [[noreturn]] void end_process(int code) override;
+    int screen_width() override { return screen.width(); }
+    int screen_height() override { return screen.height(); }
+    ShotBytes grab_screen() override;
+    ShotBytes grab_window(WindowHandle window, int width, int height) override;
+    WindowHandle window_under_pointer() override { return under_pointer; }
+    bool window_rect(WindowHandle window, ScreenRect* rect) override;
+    bool window_normal_rect(WindowHandle window, ScreenRect* rect, int* show_command) override;
+    WindowHandle window_parent(WindowHandle window) override;
+    void wait(int milliseconds) override;
+    void window_hidden(WindowHandle window) override;
+    void set_clipboard_picture(const ShotBytes& picture) override;
+    void play_sound(const ShotBytes& wav) override;
+    void show_message(const std::string& text, const std::string& title) override;
+    void start_input_device(void (*motion)(), void (*button)(int code)) override;
+    void set_colour_key(WindowHandle window, int colour) override;
+
+    // the input device, driven by the tests
+    void (*input_motion)() = nullptr;
+    void (*input_button)(int) = nullptr;
+    std::map<WindowHandle, int> colour_keys;
+};
+
+// A picture of the given size with a different colour at every pixel, so that any shift
+// or crop shows.
+QImage patterned_picture(int width, int height);
