@@ -53,6 +53,17 @@ class Desktop {
     virtual void set_clipboard_picture(const ShotBytes& picture) = 0;  // empty: emptied
     virtual void play_sound(const ShotBytes& wav) = 0;
     virtual void show_message(const std::string& text, const std::string& title) = 0;
+    // The save dialog: the full path chosen, or "" when the user cancelled. `filter` is
+    // "description|pattern|description|pattern...".
+    virtual std::string ask_save_file_name(const std::string& filter,
+                                           const std::string& preset) = 0;
+    // The colour dialog; false when the user cancelled. Colours are 0x00BBGGRR.
+    virtual bool ask_colour(int* colour) = 0;
+    // One page to the default printer: the picture at (left, top), width x height, in
+    // the printer's units. Telling the user of a missing or failing printer is the
+    // desktop's part.
+    virtual void print_picture(const ShotBytes& picture, int left, int top, int width,
+                               int height) = 0;
     virtual void start_input_device(void (*motion)(), void (*button)(int code)) = 0;
     // Pixels of the key colour become transparent and let the pointer through.
     virtual void set_colour_key(WindowHandle window, int colour) = 0;

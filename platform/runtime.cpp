@@ -614,7 +614,13 @@ class ColourPickerControl : public WidgetControl {
         button_ = new QToolButton(parent);
         kept["chosen_colour"] = 0;
         show_colour();
-        QObject::connect(button_, &QToolButton::clicked, [this] { raise(Event::clicked); });
+        QObject::connect(button_, &QToolButton::clicked, [this] {
+            int colour = std::get<int>(kept["chosen_colour"]);
+            if (desktop().ask_colour(&colour)) {
+                set("chosen_colour", colour);
+                raise(Event::colour_chosen);
+            }
+        });
         widget_ = button_;
     }
     bool set(std::string_view name, const Value& value) override {

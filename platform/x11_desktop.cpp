@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/clipboard_picture.h"
+#include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/sound_player.h"
 
@@ -239,6 +240,15 @@ class X11Desktop : public Desktop {
         box.setText(QString::fromStdString(text));
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
+    }
+
+    std::string ask_save_file_name(const std::string& filter, const std::string& preset) override {
+        return ask_save_file_name_with_dialog(filter, preset);
+    }
+    bool ask_colour(int* colour) override { return ask_colour_with_dialog(colour); }
+    void print_picture(const ShotBytes& picture, int left, int top, int width,
+                       int height) override {
+        print_picture_on_default_printer(picture, left, top, width, height);
     }
 
     void start_input_device(void (*motion)(), void (*button)(int code)) override;

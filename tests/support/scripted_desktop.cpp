@@ -90,6 +90,34 @@ void ScriptedDesktop::show_message(const std::string& text, const std::string& t
     log.push_back("message");
 }
 
+std::string ScriptedDesktop::ask_save_file_name(const std::string& filter,
+                                                const std::string& preset) {
+    save_dialogs.push_back({filter, preset});
+    log.push_back("save_dialog");
+    if (save_answers.empty()) {
+        return {};
+    }
+    std::string answer = save_answers.front();
+    save_answers.erase(save_answers.begin());
+    return answer;
+}
+
+bool ScriptedDesktop::ask_colour(int* colour) {
+    log.push_back("colour_dialog");
+    if (colour_answers.empty()) {
+        return false;
+    }
+    *colour = colour_answers.front();
+    colour_answers.erase(colour_answers.begin());
+    return true;
+}
+
+void ScriptedDesktop::print_picture(const ShotBytes& picture, int left, int top, int width,
+                                    int height) {
+    printed.push_back({picture, left, top, width, height});
+    log.push_back("print");
+}
+
 void ScriptedDesktop::start_input_device(void (*motion)(), void (*button)(int code)) {
     input_motion = motion;
     input_button = button;

@@ -43,6 +43,19 @@ class ScriptedDesktop : public Desktop {
         std::string title;
     };
     std::vector<Message> messages;
+    // dialog answers, taken in order; none left: cancelled
+    std::vector<std::string> save_answers;
+    struct SaveDialog {
+        std::string filter;
+        std::string preset;
+    };
+    std::vector<SaveDialog> save_dialogs;
+    std::vector<int> colour_answers;
+    struct PrintedPage {
+        ShotBytes picture;
+        int left, top, width, height;
+    };
+    std::vector<PrintedPage> printed;
     int grabs = 0;
     // Whether MainWindow-like windows were on the screen at the moment of each grab.
     std::vector<bool> main_window_visible_at_grab;
@@ -65,6 +78,9 @@ class ScriptedDesktop : public Desktop {
     void set_clipboard_picture(const ShotBytes& picture) override;
     void play_sound(const ShotBytes& wav) override;
     void show_message(const std::string& text, const std::string& title) override;
+    std::string ask_save_file_name(const std::string& filter, const std::string& preset) override;
+    bool ask_colour(int* colour) override;
+    void print_picture(const ShotBytes& picture, int left, int top, int width, int height) override;
     void start_input_device(void (*motion)(), void (*button)(int code)) override;
     void set_colour_key(WindowHandle window, int colour) override;
 

@@ -1,0 +1,11 @@
+#pragma once
+// The desktop's dialogs and its printer, on Qt.
+
+#include <string>
+
+#include "platform/shot_bytes.h"
+
+std::string ask_save_file_name_with_dialog(const std::string& filter, const std::string& preset);
+bool ask_colour_with_dialog(int* colour);
+void print_picture_on_default_printer(const ShotBytes& picture, int left, int top, int width,
+                                      int height);
