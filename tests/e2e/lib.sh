@@ -1,0 +1,377 @@
+# shellcheck shell=bash
+# Helpers for the end-to-end tests: a private Xvfb + openbox per test, a private
+# copy of the program folder, input through xdotool, clipboard through xclip and
+# picture checks through ImageMagick.
+#
+# Usage in a test:   source "$(dirname "$0")/lib.sh"; e2e_init "$1"
+# Helpers that return a value print it; call them as a plain assignment
+# (`wid=$(e2e_wait_window ...)`, never `local wid=$(...)`) so a failure stops the test.
+
+set -euo pipefail
+shopt -s inherit_errexit
+
+E2E_TITLE='览影截图工具V5.0'
+E2E_OUTER_W=537
+E2E_OUTER_H=432
+E2E_BACKDROP='8080FF'
+
+# Client-area rectangles "left top width height" of the main window's controls.
+declare -A E2E_BUTTON=(
+    [窗口]='9 16 32 48'   [全屏]='53 16 32 48'  [区域]='97 16 32 48'
+    [放大]='141 16 32 48' [编辑]='185 16 32 48' [清除]='229 16 32 48'
+    [保存]='273 16 32 48' [打印]='322 16 32 48'
+    [设置]='471 72 52 48' [关于]='471 252 52 48' [退出]='471 343 52 48'
+)
+E2E_CAPTIONS=(窗口 全屏 区域 放大 编辑 清除 保存 打印 设置 关于 退出)
+E2E_PREVIEW='8 72 456 320'
+
+# Trusted ImageMagick tools: /usr/local/bin/convert may shadow the real one.
+IM_CONVERT=/usr/bin/convert
+IM_COMPARE=/usr/bin/compare
+IM_IDENTIFY=/usr/bin/identify
+IM_IMPORT=/usr/bin/import
+IM_DISPLAY=/usr/bin/display
+
+E2E_PIDS=()          # everything this test started, killed in reverse order on exit
+E2E_PROGRAM_FILES=() # executable copies, removed on exit (the rest of E2E_TMP stays for inspection)
+
+e2e_log() { printf '[%s %s] %s\n' "${E2E_NAME:-e2e}" "$(date +%T.%3N)" "$*" >&2; }
+
+e2e_fail() {
+    printf 'FAIL [%s]: %s\n' "${E2E_NAME:-e2e}" "$*" >&2
+    exit 1
+}
+
+e2e_pass() { printf 'PASS [%s]: %s\n' "${E2E_NAME:-e2e}" "$*"; }
+
+# e2e_init EXECUTABLE: checks tools, makes the test's temp dir, installs the clean-up trap.
+e2e_init() {
+    E2E_NAME=$(basename "${0%.sh}")
+    E2E_EXE=${1:-}
+    [[ -n $E2E_EXE ]] || e2e_fail "usage: $0 PATH_TO_lanying"
+    [[ -f $E2E_EXE && -x $E2E_EXE ]] || e2e_fail "program '$E2E_EXE' does not exist or is not executable"
+    E2E_EXE=$(readlink -f "$E2E_EXE")
+
+    local tool
+    for tool in Xvfb openbox xdotool xprop xdpyinfo xwininfo xclip wmctrl fc-list timeout \
+        "$IM_CONVERT" "$IM_COMPARE" "$IM_IDENTIFY" "$IM_IMPORT" "$IM_DISPLAY"; do
+        command -v "$tool" >/dev/null || e2e_fail "required tool '$tool' is missing (run scripts/setup.sh)"
+    done
+
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/lanying-e2e-$E2E_NAME.XXXXXX")
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+
+    # A name of our own for the program copies: the program lets only one process of
+    # its executable's name run, and ctest runs e2e tests in parallel. 14 characters
+    # stay inside the 15 that /proc/PID/comm keeps.
+    local suffix
+    suffix=$(od -An -N3 -tx1 /dev/urandom | tr -d ' \n')
+    E2E_EXE_NAME="lanying-$suffix"
+
+    mkdir -m 700 "$E2E_TMP/runtime"
+    mkdir "$E2E_TMP/cwd"
+    export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+    export QT_QPA_PLATFORM=xcb
+    unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
+    e2e_log "temp dir $E2E_TMP"
+}
+
+e2e_cleanup() {
+    local rc=$? i pid
+    trap - EXIT
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${E2E_PIDS[i]}
+        if e2e_running "$pid"; then
+            kill -TERM "$pid" 2>/dev/null || true
+            e2e_poll 3 e2e_not_running "$pid" || kill -KILL "$pid" 2>/dev/null || true
+        fi
+        wait "$pid" 2>/dev/null || true
+    done
+    for f in "${E2E_PROGRAM_FILES[@]}"; do rm -f "$f"; done
+    if ((rc == 0)); then
+        e2e_log "passed; artefacts in $E2E_TMP"
+    else
+        e2e_log "failed (exit $rc); artefacts and logs in $E2E_TMP"
+        local log
+        for log in "$E2E_TMP"/*.log; do
+            [[ -s $log ]] || continue
+            echo "----- $log (last 20 lines)" >&2
+            tail -n 20 "$log" >&2
+        done
+    fi
+    exit "$rc"
+}
+
+e2e_track_pid() { E2E_PIDS+=("$1"); }
+
+# True while PID exists and is not a zombie.
+e2e_running() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [[ ${stat:0:1} != Z ]]
+}
+e2e_not_running() { ! e2e_running "$1"; }
+
+# e2e_poll SECONDS CMD...: runs CMD until it succeeds; returns 1 if the deadline passes first.
+e2e_poll() {
+    local secs=$1
+    shift
+    local deadline=$(($(date +%s%N) + secs * 1000000000))
+    while :; do
+        if "$@"; then return 0; fi
+        (($(date +%s%N) < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# e2e_wait_until SECONDS DESCRIPTION CMD...: like e2e_poll, but fails the test on timeout.
+e2e_wait_until() {
+    local secs=$1 what=$2
+    shift 2
+    e2e_poll "$secs" "$@" || e2e_fail "timed out after ${secs}s waiting for: $what"
+}
+
+# ---------------------------------------------------------------- X server
+
+_e2e_xvfb_ready() { # PID N
+    e2e_running "$1" || return 0 # dead: stop waiting, caller checks
+    DISPLAY=:$2 xdpyinfo >/dev/null 2>&1
+}
+
+# e2e_start_xvfb [WxH]: starts Xvfb on a free display number and exports DISPLAY.
+e2e_start_xvfb() {
+    local size=${1:-1280x800} n pid lockpid attempt
+    for attempt in $(seq 1 40); do
+        n=$((100 + (RANDOM + attempt * 97) % 800))
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        Xvfb ":$n" -screen 0 "${size}x24" -noreset -nolisten tcp >"$E2E_TMP/xvfb-$n.log" 2>&1 &
+        pid=$!
+        e2e_poll 15 _e2e_xvfb_ready "$pid" "$n" || {
+            kill -KILL "$pid" 2>/dev/null || true
+            e2e_fail "Xvfb :$n did not answer xdpyinfo within 15s (log: $E2E_TMP/xvfb-$n.log)"
+        }
+        # Another test may have raced us to the same number: the lock file names the winner.
+        lockpid=$(tr -dc '0-9' <"/tmp/.X$n-lock" 2>/dev/null || true)
+        if e2e_running "$pid" && [[ $lockpid == "$pid" ]]; then
+            e2e_track_pid "$pid"
+            export DISPLAY=:$n
+            E2E_XVFB_PID=$pid
+            e2e_log "Xvfb $DISPLAY ${size}x24 pid $pid"
+            return 0
+        fi
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    e2e_fail "could not start Xvfb on any free display number (last log: $E2E_TMP/xvfb-$n.log)"
+}
+
+_e2e_wm_ready() {
+    e2e_running "$1" || return 0
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'
+}
+
+# e2e_start_openbox: starts openbox on $DISPLAY and waits until it manages windows.
+e2e_start_openbox() {
+    mkdir -p "$E2E_TMP/openbox-config" "$E2E_TMP/openbox-cache"
+    XDG_CONFIG_HOME=$E2E_TMP/openbox-config XDG_CACHE_HOME=$E2E_TMP/openbox-cache \
+        openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    local pid=$!
+    e2e_track_pid "$pid"
+    e2e_poll 15 _e2e_wm_ready "$pid" || e2e_fail "openbox did not set _NET_SUPPORTING_WM_CHECK within 15s"
+    e2e_running "$pid" || e2e_fail "openbox exited during start-up (log: $E2E_TMP/openbox.log)"
+    E2E_WM_PID=$pid
+    e2e_log "openbox pid $pid"
+}
+
+# e2e_start_desktop [WxH]: Xvfb plus openbox.
+e2e_start_desktop() {
+    e2e_start_xvfb "${1:-1280x800}"
+    e2e_start_openbox
+}
+
+# ---------------------------------------------------------------- the program
+
+# e2e_make_program_folder NAME: prints the path of a fresh copy of the executable in
+# its own folder $E2E_TMP/NAME, with the test's executable file name.
+e2e_make_program_folder() {
+    local dir=$E2E_TMP/$1
+    mkdir -p "$dir" || e2e_fail "cannot create program folder $dir"
+    cp "$E2E_EXE" "$dir/$E2E_EXE_NAME" || e2e_fail "cannot copy $E2E_EXE to $dir"
+    E2E_PROGRAM_FILES+=("$dir/$E2E_EXE_NAME")
+    echo "$dir/$E2E_EXE_NAME"
+}
+
+# e2e_start_program EXE [LOGNAME] [ENV=VALUE...]: starts EXE in the background from an
+# unrelated working directory (the program must find its folder by itself); sets E2E_PID.
+e2e_start_program() {
+    local exe=$1 log=${2:-program}
+    shift $(($# >= 2 ? 2 : 1))
+    (cd "$E2E_TMP/cwd" && exec env "$@" "$exe") >"$E2E_TMP/$log.log" 2>&1 &
+    E2E_PID=$!
+    e2e_track_pid "$E2E_PID"
+    e2e_log "started $exe as pid $E2E_PID (output: $E2E_TMP/$log.log)"
+}
+
+# e2e_wait_exit PID SECONDS [WHAT]: waits for PID (a child of this shell) to end; sets E2E_RC.
+e2e_wait_exit() {
+    local pid=$1 secs=$2 what=${3:-process $1}
+    e2e_poll "$secs" e2e_not_running "$pid" || e2e_fail "$what is still running after ${secs}s"
+    E2E_RC=0
+    wait "$pid" || E2E_RC=$?
+}
+
+# ---------------------------------------------------------------- windows
+
+e2e_regex_escape() { printf '%s' "$1" | sed 's/[][\.*^$(){}?+|/]/\\&/g'; }
+
+# e2e_find_windows TITLE: ids (decimal) of visible windows whose title is exactly TITLE.
+e2e_find_windows() {
+    xdotool search --onlyvisible --name "^$(e2e_regex_escape "$1")\$" 2>/dev/null || true
+}
+
+# e2e_wait_window TITLE [SECONDS]: waits for a visible window titled exactly TITLE, prints its id.
+e2e_wait_window() {
+    local title=$1 secs=${2:-20} ids
+    ids=$(timeout "$secs" xdotool search --sync --onlyvisible --name "^$(e2e_regex_escape "$title")\$" 2>/dev/null) ||
+        e2e_fail "no visible window titled '$title' appeared within ${secs}s"
+    if (($(wc -l <<<"$ids") > 1)); then
+        e2e_fail "more than one visible window titled '$title': $(tr '\n' ' ' <<<"$ids")"
+    fi
+    echo "$ids"
+}
+
+_e2e_xwininfo_field() { # OUTPUT FIELD
+    sed -n "s/^ *$2: *\(-\{0,1\}[0-9x][0-9a-fx]*\).*/\1/p" <<<"$1" | head -n 1
+}
+
+# e2e_client_geometry WID: prints "X Y W H": the client area on the screen.
+e2e_client_geometry() {
+    local info
+    info=$(xwininfo -id "$1" 2>&1) || e2e_fail "xwininfo -id $1 failed: $info"
+    echo "$(_e2e_xwininfo_field "$info" 'Absolute upper-left X') $(_e2e_xwininfo_field "$info" 'Absolute upper-left Y')" \
+        "$(_e2e_xwininfo_field "$info" Width) $(_e2e_xwininfo_field "$info" Height)"
+}
+
+# e2e_frame_window WID: prints the id of the top-level ancestor of WID (the window
+# manager's frame, or WID itself when unmanaged).
+e2e_frame_window() {
+    local w=$1 info root parent
+    while :; do
+        info=$(xwininfo -children -id "$w" 2>&1) || e2e_fail "xwininfo -children -id $w failed: $info"
+        root=$(sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+        parent=$(sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+        [[ -n $root && -n $parent ]] || e2e_fail "cannot read the parent of window $w"
+        if ((parent == root)); then
+            echo "$w"
+            return 0
+        fi
+        w=$parent
+    done
+}
+
+# e2e_frame_geometry WID: prints "X Y W H" of the outer frame (border included).
+e2e_frame_geometry() {
+    local frame info bw w h
+    frame=$(e2e_frame_window "$1")
+    info=$(xwininfo -id "$frame" 2>&1) || e2e_fail "xwininfo -id $frame failed: $info"
+    bw=$(_e2e_xwininfo_field "$info" 'Border width')
+    w=$(_e2e_xwininfo_field "$info" Width)
+    h=$(_e2e_xwininfo_field "$info" Height)
+    echo "$(_e2e_xwininfo_field "$info" 'Absolute upper-left X') $(_e2e_xwininfo_field "$info" 'Absolute upper-left Y')" \
+        "$((w + 2 * bw)) $((h + 2 * bw))"
+}
+
+e2e_window_exists() { xwininfo -id "$1" >/dev/null 2>&1; }
+e2e_not_window() { ! e2e_window_exists "$1"; }
+
+# e2e_click WID X Y: left click at client coordinates X,Y of window WID.
+e2e_click() {
+    local wid=$1 x=$2 y=$3
+    xdotool windowraise "$wid" >/dev/null 2>&1 || true
+    timeout 10 xdotool mousemove --window "$wid" --sync "$x" "$y" ||
+        e2e_fail "could not move the pointer to $x,$y in window $wid"
+    xdotool click 1 || e2e_fail "xdotool click failed at $x,$y in window $wid"
+}
+
+# e2e_click_button WID CAPTION: clicks the middle of the main window's button CAPTION.
+e2e_click_button() {
+    local rect=${E2E_BUTTON[$2]:-}
+    [[ -n $rect ]] || e2e_fail "unknown button '$2'"
+    local l t w h
+    read -r l t w h <<<"$rect"
+    e2e_log "click '$2' at client $((l + w / 2)),$((t + h / 2))"
+    e2e_click "$1" $((l + w / 2)) $((t + h / 2))
+}
+
+# ---------------------------------------------------------------- clipboard
+
+e2e_clipboard_targets() { timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null || true; }
+
+e2e_clipboard_offers() { e2e_clipboard_targets | grep -qx "$1"; }
+
+# e2e_read_clipboard_png OUT: writes the clipboard's image/png to OUT and checks it is a PNG.
+e2e_read_clipboard_png() {
+    local out=$1
+    timeout 15 xclip -selection clipboard -t image/png -o >"$out" 2>"$E2E_TMP/xclip.log" ||
+        e2e_fail "xclip could not read image/png from the clipboard: $(cat "$E2E_TMP/xclip.log")"
+    [[ $(head -c 8 "$out" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
+        e2e_fail "clipboard image/png data is not a PNG file ($(wc -c <"$out") bytes, see $out)"
+}
+
+# ---------------------------------------------------------------- pictures
+
+# e2e_screen_dump OUT: the whole screen as a PNG.
+e2e_screen_dump() {
+    "$IM_IMPORT" -window root "$1" 2>"$E2E_TMP/import.log" ||
+        e2e_fail "import -window root failed: $(cat "$E2E_TMP/import.log")"
+}
+
+e2e_image_size() { # FILE -> WxH
+    "$IM_IDENTIFY" -format '%wx%h' "$1" 2>&1 || e2e_fail "identify cannot read $1"
+}
+
+# e2e_crop IN X Y W H OUT
+e2e_crop() {
+    "$IM_CONVERT" "$1" -crop "${4}x${5}+${2}+${3}" +repage "$6" 2>&1 ||
+        e2e_fail "cannot crop $1 to ${4}x${5}+${2}+${3}"
+}
+
+# e2e_pixel FILE X Y: the colour at X,Y as RRGGBB.
+e2e_pixel() {
+    local v
+    v=$("$IM_CONVERT" "$1" -alpha off -format "%[hex:u.p{$2,$3}]" info: 2>&1) ||
+        e2e_fail "cannot read pixel $2,$3 of $1: $v"
+    echo "${v:0:6}"
+}
+
+# e2e_compare_ae A B [FUZZ]: prints how many pixels differ (sizes must match).
+e2e_compare_ae() {
+    local out rc=0 args=(-metric AE)
+    [[ -n ${3:-} ]] && args+=(-fuzz "$3")
+    out=$("$IM_COMPARE" "${args[@]}" "$1" "$2" null: 2>&1) || rc=$?
+    ((rc <= 1)) || e2e_fail "compare $1 $2 failed: $out"
+    awk '{ printf "%d\n", $1 }' <<<"$out"
+}
+
+# e2e_image_stat FILE FORMAT: an ImageMagick -format value of FILE, e.g. '%[fx:maxima]' or '%k'.
+e2e_image_stat() {
+    "$IM_CONVERT" "$1" -format "$2" info: 2>&1 || e2e_fail "cannot read $2 of $1"
+}
+
+# e2e_paint_rect IN X Y W H OUT: IN with the rectangle painted black (to leave it out of a comparison).
+e2e_paint_rect() {
+    "$IM_CONVERT" "$1" -fill black -draw "rectangle $2,$3 $(($2 + $4 - 1)),$(($3 + $5 - 1))" "$6" 2>&1 ||
+        e2e_fail "cannot mask $1"
+}
+
+# e2e_shoot_window WID OUT: screenshot cropped to the client area of WID.
+e2e_shoot_window() {
+    local x y w h
+    read -r x y w h <<<"$(e2e_client_geometry "$1")"
+    e2e_screen_dump "$E2E_TMP/.screen.png"
+    e2e_crop "$E2E_TMP/.screen.png" "$x" "$y" "$w" "$h" "$2"
+    rm -f "$E2E_TMP/.screen.png"
+}
