@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034  # the settings below are read by the tests
 # Helpers for the end-to-end tests: a private Xvfb + openbox per test, a private
 # copy of the program folder, input through xdotool, clipboard through xclip and
 # picture checks through ImageMagick.
@@ -33,7 +33,6 @@ IM_IMPORT=/usr/bin/import
 IM_DISPLAY=/usr/bin/display
 
 E2E_PIDS=()          # everything this test started, killed in reverse order on exit
-E2E_PROGRAM_FILES=() # executable copies, removed on exit (the rest of E2E_TMP stays for inspection)
 
 e2e_log() { printf '[%s %s] %s\n' "${E2E_NAME:-e2e}" "$(date +%T.%3N)" "$*" >&2; }
 
@@ -58,7 +57,15 @@ e2e_init() {
         command -v "$tool" >/dev/null || e2e_fail "required tool '$tool' is missing (run scripts/setup.sh)"
     done
 
-    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/lanying-e2e-$E2E_NAME.XXXXXX")
+    # Under ctest, E2E_ARTIFACTS keeps the latest run of each test in the build tree
+    # (ctest never runs one test twice at once); run by hand, a fresh temp dir is used.
+    if [[ -n ${E2E_ARTIFACTS:-} ]]; then
+        E2E_TMP=$E2E_ARTIFACTS/$E2E_NAME
+        rm -rf -- "$E2E_TMP"
+        mkdir -p -- "$E2E_TMP" || e2e_fail "cannot create $E2E_TMP"
+    else
+        E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/lanying-e2e-$E2E_NAME.XXXXXX")
+    fi
     trap e2e_cleanup EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
@@ -89,7 +96,8 @@ e2e_cleanup() {
         fi
         wait "$pid" 2>/dev/null || true
     done
-    for f in "${E2E_PROGRAM_FILES[@]}"; do rm -f "$f"; done
+    # The executable copies are the bulk of the folder; screenshots and logs stay.
+    rm -f -- "$E2E_TMP"/*/"$E2E_EXE_NAME"
     if ((rc == 0)); then
         e2e_log "passed; artefacts in $E2E_TMP"
     else
@@ -200,7 +208,6 @@ e2e_make_program_folder() {
     local dir=$E2E_TMP/$1
     mkdir -p "$dir" || e2e_fail "cannot create program folder $dir"
     cp "$E2E_EXE" "$dir/$E2E_EXE_NAME" || e2e_fail "cannot copy $E2E_EXE to $dir"
-    E2E_PROGRAM_FILES+=("$dir/$E2E_EXE_NAME")
     echo "$dir/$E2E_EXE_NAME"
 }
 
@@ -225,6 +232,7 @@ e2e_wait_exit() {
 
 # ---------------------------------------------------------------- windows
 
+# shellcheck disable=SC2016 # a sed bracket expression, not an expansion
 e2e_regex_escape() { printf '%s' "$1" | sed 's/[][\.*^$(){}?+|/]/\\&/g'; }
 
 # e2e_find_windows TITLE: ids (decimal) of visible windows whose title is exactly TITLE.
@@ -330,20 +338,20 @@ e2e_screen_dump() {
 }
 
 e2e_image_size() { # FILE -> WxH
-    "$IM_IDENTIFY" -format '%wx%h' "$1" 2>&1 || e2e_fail "identify cannot read $1"
+    "$IM_IDENTIFY" -format '%wx%h' "$1" || e2e_fail "identify cannot read $1"
 }
 
 # e2e_crop IN X Y W H OUT
 e2e_crop() {
-    "$IM_CONVERT" "$1" -crop "${4}x${5}+${2}+${3}" +repage "$6" 2>&1 ||
+    "$IM_CONVERT" "$1" -crop "${4}x${5}+${2}+${3}" +repage "$6" ||
         e2e_fail "cannot crop $1 to ${4}x${5}+${2}+${3}"
 }
 
 # e2e_pixel FILE X Y: the colour at X,Y as RRGGBB.
 e2e_pixel() {
     local v
-    v=$("$IM_CONVERT" "$1" -alpha off -format "%[hex:u.p{$2,$3}]" info: 2>&1) ||
-        e2e_fail "cannot read pixel $2,$3 of $1: $v"
+    v=$("$IM_CONVERT" "$1" -alpha off -format "%[hex:u.p{$2,$3}]" info:) ||
+        e2e_fail "cannot read pixel $2,$3 of $1"
     echo "${v:0:6}"
 }
 
@@ -353,17 +361,18 @@ e2e_compare_ae() {
     [[ -n ${3:-} ]] && args+=(-fuzz "$3")
     out=$("$IM_COMPARE" "${args[@]}" "$1" "$2" null: 2>&1) || rc=$?
     ((rc <= 1)) || e2e_fail "compare $1 $2 failed: $out"
-    awk '{ printf "%d\n", $1 }' <<<"$out"
+    # The metric is the last line; ImageMagick may warn before it.
+    tail -n 1 <<<"$out" | awk '{ printf "%d\n", $1 }'
 }
 
 # e2e_image_stat FILE FORMAT: an ImageMagick -format value of FILE, e.g. '%[fx:maxima]' or '%k'.
 e2e_image_stat() {
-    "$IM_CONVERT" "$1" -format "$2" info: 2>&1 || e2e_fail "cannot read $2 of $1"
+    "$IM_CONVERT" "$1" -format "$2" info: || e2e_fail "cannot read $2 of $1"
 }
 
 # e2e_paint_rect IN X Y W H OUT: IN with the rectangle painted black (to leave it out of a comparison).
 e2e_paint_rect() {
-    "$IM_CONVERT" "$1" -fill black -draw "rectangle $2,$3 $(($2 + $4 - 1)),$(($3 + $5 - 1))" "$6" 2>&1 ||
+    "$IM_CONVERT" "$1" -fill black -draw "rectangle $2,$3 $(($2 + $4 - 1)),$(($3 + $5 - 1))" "$6" ||
         e2e_fail "cannot mask $1"
 }
 

@@ -39,8 +39,8 @@ frame_before=$(e2e_frame_geometry "$wid")
 e2e_clipboard_offers image/png && e2e_fail "the clipboard already offers image/png before the capture"
 
 e2e_click_button "$wid" 全屏
-e2e_wait_until 15 "the clipboard to offer image/png after clicking 全屏 (targets: $(e2e_clipboard_targets | tr '\n' ' '))" \
-    e2e_clipboard_offers image/png
+e2e_poll 15 e2e_clipboard_offers image/png ||
+    e2e_fail "15s after clicking 全屏 the clipboard offers no image/png (targets: $(e2e_clipboard_targets | tr '\n' ' '))"
 e2e_screen_dump "$E2E_TMP/screen-after.png"
 e2e_running "$E2E_PID" || e2e_fail "the program ended after the capture"
 wid=$(e2e_wait_window "$E2E_TITLE")
