@@ -8,7 +8,8 @@
 #include <mutex>
 
 struct ShotBytes::Data {
-    QByteArray bytes;
+    QByteArray bytes;  // owns its bytes, or points into `owner`'s
+    std::shared_ptr<const void> owner;
     std::once_flag decoded;
     QImage image;
 };
@@ -28,10 +29,12 @@ std::uint32_t get32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
+}  // namespace
+
 // BITMAPFILEHEADER + BITMAPINFOHEADER, 32 bits per pixel, no compression, negative
 // height: rows top first, each pixel B, G, R, X, which is how X11 and QImage::Format_RGB32
 // lay out pixels on a little-endian machine.
-void write_header(unsigned char* h, int width, int height) {
+void ShotBytes::write_bmp_header(unsigned char* h, int width, int height) {
     std::uint32_t pixels = static_cast<std::uint32_t>(width) * height * 4;
     std::memset(h, 0, bmp_header_size);
     h[0] = 'B';
@@ -47,6 +50,8 @@ void write_header(unsigned char* h, int width, int height) {
     put32(h + 38, 3780);  // 96 dpi
     put32(h + 42, 3780);
 }
+
+namespace {
 
 // True when the bytes are exactly our own layout, so the pixels can be used in place.
 bool is_own_layout(const QByteArray& b, int* width, int* height) {
@@ -102,8 +107,18 @@ ShotBytes ShotBytes::make_bmp(int width, int height, unsigned char** pixels) {
     qsizetype total = bmp_header_size + static_cast<qsizetype>(width) * height * 4;
     shot.d_->bytes = QByteArray(total, Qt::Uninitialized);
     auto* base = reinterpret_cast<unsigned char*>(shot.d_->bytes.data());
-    write_header(base, width, height);
+    write_bmp_header(base, width, height);
     *pixels = base + bmp_header_size;
+    return shot;
+}
+
+ShotBytes ShotBytes::wrap(const char* data, std::size_t size, std::shared_ptr<const void> owner) {
+    ShotBytes shot;
+    if (size > 0) {
+        shot.d_ = std::make_shared<Data>();
+        shot.d_->bytes = QByteArray::fromRawData(data, static_cast<qsizetype>(size));
+        shot.d_->owner = std::move(owner);
+    }
     return shot;
 }
 
@@ -135,12 +150,16 @@ QImage ShotBytes::image() const {
         int w = 0;
         int h = 0;
         if (is_own_layout(d->bytes, &w, &h)) {
-            // The QImage points into the shared buffer, which never changes; holding a
-            // copy of the QByteArray keeps the buffer alive as long as the image is.
-            auto* keep = new QByteArray(d->bytes);
+            // The QImage points into the buffer, which never changes; the image keeps the
+            // buffer alive for as long as it, or a copy of it, lives.
+            struct Keep {
+                QByteArray bytes;
+                std::shared_ptr<const void> owner;
+            };
+            auto* keep = new Keep{d->bytes, d->owner};
             d->image = QImage(
-                reinterpret_cast<const uchar*>(keep->constData()) + bmp_header_size, w, h, w * 4,
-                QImage::Format_RGB32, [](void* p) { delete static_cast<QByteArray*>(p); }, keep);
+                reinterpret_cast<const uchar*>(keep->bytes.constData()) + bmp_header_size, w, h,
+                w * 4, QImage::Format_RGB32, [](void* p) { delete static_cast<Keep*>(p); }, keep);
         } else {
             QBuffer buffer(&d->bytes);
             buffer.open(QIODevice::ReadOnly);

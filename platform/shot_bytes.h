@@ -23,9 +23,13 @@ class ShotBytes {
     // Platform side: building from pixels, reading the pixels back.
     static ShotBytes from_image(const QImage& image);
     QImage image() const;  // null image when the bytes are no picture
-    // A writable buffer of `pixel_offset` header bytes followed by width x height
+    // A writable buffer of `bmp_header_size` header bytes followed by width x height
     // 32-bit pixels, top row first, for grabbing straight into.
     static ShotBytes make_bmp(int width, int height, unsigned char** pixels);
+    // Bytes that live in memory of someone else's, kept alive by `owner`.
+    static ShotBytes wrap(const char* data, std::size_t size, std::shared_ptr<const void> owner);
+    // Writes our BMP header for a picture of that size; the pixels follow it.
+    static void write_bmp_header(unsigned char* header, int width, int height);
 
     struct Data;
 
@@ -33,5 +37,6 @@ class ShotBytes {
     std::shared_ptr<Data> d_;
 };
 
-// The size of the 32-bit BMP header we write in front of the pixel rows.
-inline constexpr int bmp_header_size = 54;
+// The size of the 32-bit BMP header we write in front of the pixel rows: the file and
+// info headers (54 bytes) padded so that the rows start 16-byte aligned.
+inline constexpr int bmp_header_size = 64;

@@ -78,6 +78,64 @@ struct ShmSegment {
     }
 };
 
+// Shared-memory buffers that shots are grabbed straight into, each holding a whole BMP
+// file. A buffer stays with its shot until the last copy of that shot is gone and is then
+// reused by a later grab, so a capture neither copies the screen nor touches fresh pages.
+struct ShotBufferPool : std::enable_shared_from_this<ShotBufferPool> {
+    struct Buffer {
+        ShmSegment segment;
+        bool busy = false;
+    };
+    xcb_connection_t* c = nullptr;
+    std::vector<std::unique_ptr<Buffer>> buffers;
+
+    // A free buffer of at least `size` bytes, marked busy; null when none can be had.
+    Buffer* take(std::size_t size) {
+        Buffer* found = nullptr;
+        for (auto& b : buffers) {
+            if (!b->busy && b->segment.size >= size) {
+                found = b.get();
+                break;
+            }
+        }
+        if (found == nullptr) {
+            drop_free();
+            auto fresh = std::make_unique<Buffer>();
+            if (!fresh->segment.ensure(c, size)) {
+                return nullptr;
+            }
+            found = fresh.get();
+            buffers.push_back(std::move(fresh));
+        }
+        found->busy = true;
+        return found;
+    }
+
+    // Buffers of another size (the screen changed) or too many spare ones go back.
+    void drop_free() {
+        int spare = 0;
+        for (auto it = buffers.begin(); it != buffers.end();) {
+            if (!(*it)->busy && ++spare > 1) {
+                (*it)->segment.release(c);
+                it = buffers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    ShotBytes shot_in(Buffer* buffer, std::size_t size) {
+        std::weak_ptr<ShotBufferPool> pool = weak_from_this();
+        std::shared_ptr<const void> owner(buffer, [pool](const void* b) {
+            if (auto alive = pool.lock()) {
+                const_cast<Buffer*>(static_cast<const Buffer*>(b))->busy = false;
+            }
+        });
+        return ShotBytes::wrap(reinterpret_cast<const char*>(buffer->segment.address), size,
+                               std::move(owner));
+    }
+};
+
 // Copies 32-bit pixels with the unused byte set, so the picture is opaque everywhere.
 void copy_opaque(unsigned char* to, const unsigned char* from, std::size_t pixels) {
     auto* d = reinterpret_cast<std::uint32_t*>(to);
@@ -94,6 +152,7 @@ class X11Desktop : public Desktop {
             root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
             const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
             has_shm_ = shm != nullptr && shm->present;
+            pool_->c = c_;
         }
     }
 
@@ -256,6 +315,33 @@ class X11Desktop : public Desktop {
     void set_colour_key(WindowHandle, int) override {}
 
    private:
+    // The whole area on the screen, grabbed into a pooled buffer behind a BMP header.
+    ShotBytes grab_in_place(const QRect& area) {
+        std::size_t pixels = static_cast<std::size_t>(area.width()) * area.height();
+        std::size_t size = bmp_header_size + pixels * 4;
+        ShotBufferPool::Buffer* buffer = pool_->take(size);
+        if (buffer == nullptr) {
+            return {};
+        }
+        // The server leaves the unused byte of each pixel 0; BMP readers and Qt's RGB32
+        // both ignore it, so the pixels are used as they come.
+        ShotBytes shot = pool_->shot_in(buffer, size);
+        unsigned char* base = buffer->segment.address;
+        ShotBytes::write_bmp_header(base, area.width(), area.height());
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
+            c_,
+            xcb_shm_get_image(c_, root_->root, static_cast<int16_t>(area.x()),
+                              static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
+                              static_cast<uint16_t>(area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                              buffer->segment.id, bmp_header_size),
+            nullptr);
+        if (reply == nullptr) {
+            return {};
+        }
+        free(reply);
+        return shot;
+    }
+
     ShotBytes grab_area(const QRect& area) {
         if (area.isEmpty()) {
             return {};
@@ -263,8 +349,15 @@ class X11Desktop : public Desktop {
         if (c_ == nullptr || root_->root_depth < 24) {
             return grab_through_qt(area);
         }
+        QRect screen(0, 0, root_->width_in_pixels, root_->height_in_pixels);
+        if (has_shm_ && screen.contains(area)) {
+            ShotBytes shot = grab_in_place(area);
+            if (!shot.empty()) {
+                return shot;
+            }
+        }
         // The part of the area off the screen stays black.
-        QRect on_screen = area & QRect(0, 0, root_->width_in_pixels, root_->height_in_pixels);
+        QRect on_screen = area & screen;
         unsigned char* pixels = nullptr;
         ShotBytes shot = ShotBytes::make_bmp(area.width(), area.height(), &pixels);
         if (on_screen != area) {
@@ -343,6 +436,7 @@ class X11Desktop : public Desktop {
     xcb_screen_t* root_ = nullptr;
     bool has_shm_ = false;
     ShmSegment shm_;
+    std::shared_ptr<ShotBufferPool> pool_ = std::make_shared<ShotBufferPool>();
 };
 
 // ---- the input device: global pointer events from XInput 2 raw events ----

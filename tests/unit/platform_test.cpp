@@ -8,13 +8,13 @@
 TEST(ShotBytesTest, OwnBmpLayoutIsARealBmpAndReadsBackWithoutDecoding) {
     QImage picture = patterned_picture(37, 21);  // odd sizes: no row padding tricks
     ShotBytes shot = ShotBytes::from_image(picture);
-    ASSERT_EQ(shot.size(), 54u + 37 * 21 * 4);
+    ASSERT_EQ(shot.size(), std::size_t(bmp_header_size) + 37 * 21 * 4);
     QImage by_qt = QImage::fromData(reinterpret_cast<const uchar*>(shot.data()),
                                     static_cast<int>(shot.size()), "BMP");
     EXPECT_EQ(by_qt.convertToFormat(QImage::Format_RGB32), picture);
     EXPECT_EQ(shot.image(), picture);
     // The pixels are read in place from the bytes.
-    EXPECT_EQ(shot.image().constBits(), reinterpret_cast<const uchar*>(shot.data()) + 54);
+    EXPECT_EQ(shot.image().constBits(), reinterpret_cast<const uchar*>(shot.data()) + bmp_header_size);
 }
 
 TEST(ShotBytesTest, OtherFilesAreDecodedAndEmptyPicturesStayEmpty) {

@@ -1,0 +1,144 @@
+// The full-screen capture path, from the click handler's start to the preview written and
+// the clipboard set, beside the floor of this machine: a bare shared-memory grab of the
+// root window. Needs an X display (bench/run_capture_bench.sh starts Xvfb at each size).
+
+#include <benchmark/benchmark.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <fstream>
+
+#include "capture/capture_end.h"
+#include "platform/commands.h"
+#include "platform/runtime.h"
+#include "platform/x11_desktop.h"
+#include "state/settings.h"
+#include "state/shared_state.h"
+#include "windows/handlers.h"
+#include "windows/window_refs.h"
+
+namespace {
+
+long resident_kib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+void BM_ShmGrabFloor(benchmark::State& state) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    std::size_t size = std::size_t(screen->width_in_pixels) * screen->height_in_pixels * 4;
+    int shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    void* address = shmat(shmid, nullptr, 0);
+    xcb_shm_seg_t seg = xcb_generate_id(c);
+    xcb_request_check(c, xcb_shm_attach_checked(c, seg, shmid, 0));
+    shmctl(shmid, IPC_RMID, nullptr);
+    for (auto _ : state) {
+        free(xcb_shm_get_image_reply(
+            c,
+            xcb_shm_get_image(c, screen->root, 0, 0, screen->width_in_pixels,
+                              screen->height_in_pixels, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, seg, 0),
+            nullptr));
+        benchmark::DoNotOptimize(address);
+    }
+    xcb_shm_detach(c, seg);
+    shmdt(address);
+    state.SetLabel(std::to_string(screen->width_in_pixels) + "x" +
+                   std::to_string(screen->height_in_pixels));
+}
+
+void BM_FullScreenCapturePath(benchmark::State& state) {
+    for (auto _ : state) {
+        on_capture_full_screen_click();
+        state.PauseTiming();
+        // What the event loop does between two clicks: paint, serve the clipboard.
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::to_string(get_screen_width()) + "x" + std::to_string(get_screen_height()));
+}
+
+// The parts of the path, to see where its time goes.
+void BM_PathPart_Snapshot(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(take_screen_snapshot());
+    }
+}
+void BM_PathPart_ClipboardCopy(benchmark::State& state) {
+    ShotBytes shot = take_screen_snapshot();
+    for (auto _ : state) {
+        copy_shot_to_clipboard(shot);
+    }
+}
+void BM_PathPart_PreviewWrite(benchmark::State& state) {
+    ShotBytes shot = take_screen_snapshot();
+    for (auto _ : state) {
+        write_control_property(main_window::截图效果图片框, props::picture, shot);
+    }
+}
+void BM_PathPart_SettingsRules(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(hide_rule_applies());
+        benchmark::DoNotOptimize(sound_rule_plays());
+    }
+}
+void BM_PathPart_Sound(benchmark::State& state) {
+    for (auto _ : state) {
+        play_sound_bytes(capture_sound);
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// Resident memory after the first capture and after 200, in frames of the screen's size.
+void BM_TwoHundredCapturesMemory(benchmark::State& state) {
+    double frame_kib = double(get_screen_width()) * get_screen_height() * 4 / 1024;
+    for (auto _ : state) {
+        on_capture_full_screen_click();
+        QCoreApplication::processEvents();
+        long first = resident_kib();
+        for (int i = 1; i < 200; ++i) {
+            on_capture_full_screen_click();
+            QCoreApplication::processEvents();
+        }
+        long after = resident_kib();
+        state.counters["rss_first_MiB"] = first / 1024.0;
+        state.counters["rss_after_200_MiB"] = after / 1024.0;
+        state.counters["growth_in_frames"] = (after - first) / frame_kib;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ShmGrabFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FullScreenCapturePath)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PathPart_Snapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathPart_ClipboardCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathPart_PreviewWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathPart_SettingsRules)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathPart_Sound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoHundredCapturesMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::unique_ptr<Desktop> x11 = make_x11_desktop();
+    use_desktop(x11.get());
+    capture_sound = load_resource_bytes(":/capture_sound.wav");
+    load_start_window(MainWindow);
+    QCoreApplication::processEvents();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
