@@ -32,13 +32,13 @@ count_red() { # FILE X Y W H
 # The editor's canvas on the screen, from its client area: the frame lies at (9, 44)
 # and the canvas 4 pixels inside it.
 editor_canvas_shot() { # OUT
-    local x y w h
-    read -r x y w h <<<"$(e2e_client_geometry "$ewid")"
+    local x y
+    read -r x y _ <<<"$(e2e_client_geometry "$ewid")"
     e2e_screen_dump "$E2E_TMP/.screen.png"
     e2e_crop "$E2E_TMP/.screen.png" $((x + 13)) $((y + 48)) 720 540 "$1"
 }
-# Canvas point to the editor's client coordinates.
-at() { echo $(($1 + 13)) $(($2 + 48)); }
+# Moves the pointer to a canvas point.
+move_to() { xdotool mousemove --window "$ewid" --sync $(($1 + 13)) $(($2 + 48)); }
 
 e2e_click_button "$wid" 编辑
 ewid=$(e2e_wait_window 编辑截图)
@@ -61,10 +61,10 @@ e2e_wait_until 10 "the colour dialog to close" e2e_not_window "$dialog"
 
 drag() { # X1 Y1 X2 Y2 (canvas points), in steps
     local i
-    xdotool mousemove --window "$ewid" --sync $(at "$1" "$2") mousedown 1
+    move_to "$1" "$2"
+    xdotool mousedown 1
     for i in 1 2 3 4; do
-        xdotool mousemove --window "$ewid" --sync \
-            $(at $(($1 + ($3 - $1) * i / 4)) $(($2 + ($4 - $2) * i / 4)))
+        move_to $(($1 + ($3 - $1) * i / 4)) $(($2 + ($4 - $2) * i / 4))
     done
     xdotool mouseup 1
 }
@@ -77,16 +77,17 @@ drag 300 300 500 380
 # A drag that ends beyond the window's right edge, then a move over the canvas with the
 # button up: the release outside must have ended the drag, so that move draws nothing.
 e2e_click "$ewid" 104 21
-xdotool mousemove --window "$ewid" --sync $(at 600 420) mousedown 1
-xdotool mousemove --window "$ewid" --sync $(at 650 450)
+move_to 600 420
+xdotool mousedown 1
+move_to 650 450
 xdotool mousemove --sync 797 595
 xdotool mouseup 1
-xdotool mousemove --window "$ewid" --sync $(at 660 470)
-xdotool mousemove --window "$ewid" --sync $(at 650 460)
+move_to 660 470
+move_to 650 460
 
 # Text: the box opens white at the clicked point; Chinese typed through the keyboard.
 e2e_click "$ewid" 24 21 # 字
-e2e_click "$ewid" $(at 80 250)
+e2e_click "$ewid" $((80 + 13)) $((250 + 48))
 box_shown() {
     editor_canvas_shot "$E2E_TMP/canvas-box.png"
     local p
@@ -107,12 +108,16 @@ e2e_wait_until 10 "red text on the canvas after Enter (see $E2E_TMP/canvas-edite
 edited=$E2E_TMP/canvas-edited.png
 echo "edited canvas: $edited"
 
-red_at() { (($(count_red "$edited" $(($1 - 2)) $(($2 - 2)) 5 5) > 0)); }
+red_at() { # "X Y"
+    local x y
+    read -r x y <<<"$1"
+    (($(count_red "$edited" $((x - 2)) $((y - 2)) 5 5) > 0))
+}
 for point in '60 110' '160 60' '260 110' '160 160' '400 340' '495 378' '719 420' '600 500'; do
-    red_at $point || e2e_fail "no red at canvas point $point (see $edited)"
+    red_at "$point" || e2e_fail "no red at canvas point $point (see $edited)"
 done
 for point in '160 110' '400 360' '650 440' '660 460' '640 350'; do
-    red_at $point && e2e_fail "red at canvas point $point, where nothing was drawn (see $edited)"
+    red_at "$point" && e2e_fail "red at canvas point $point, where nothing was drawn (see $edited)"
 done
 # "截图abc" is about twice as wide as "abc" alone would be.
 "$IM_CONVERT" "$edited" -crop 200x30+78+248 +repage -alpha off \
@@ -126,14 +131,17 @@ e2e_click "$ewid" 544 21
 e2e_wait_until 10 "the editor to close" e2e_not_window "$ewid"
 wid=$(e2e_wait_window "$E2E_TITLE")
 e2e_shoot_window "$wid" "$E2E_TMP/main-after.png"
-read -r pl pt pw ph <<<"$E2E_PREVIEW"
-preview_red() { # canvas X Y
-    local x=$((pl + 15 + $1 * 426 / 720)) y=$((pt + $2 * 320 / 540))
+read -r pl pt _ <<<"$E2E_PREVIEW"
+preview_red() { # "X Y" of the canvas
+    local x y
+    read -r x y <<<"$1"
+    x=$((pl + 15 + x * 426 / 720))
+    y=$((pt + y * 320 / 540))
     (($(count_red "$E2E_TMP/main-after.png" $((x - 2)) $((y - 2)) 5 5) > 0))
 }
 for point in '60 110' '160 60' '400 340' '700 420'; do
-    preview_red $point || e2e_fail "the preview has no red at canvas point $point (see $E2E_TMP/main-after.png)"
+    preview_red "$point" || e2e_fail "the preview has no red at canvas point $point (see $E2E_TMP/main-after.png)"
 done
-preview_red 160 110 && e2e_fail "the preview has red inside the rectangle (see $E2E_TMP/main-after.png)"
+preview_red "160 110" && e2e_fail "the preview has red inside the rectangle (see $E2E_TMP/main-after.png)"
 
 e2e_pass "editor laid out at 22,-31 756x632; rectangle, arrow and ${text_width}-pixel text drawn; the preview holds them"
