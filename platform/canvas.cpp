@@ -6,10 +6,27 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/qt_widgets.h"
 
-CanvasWidget::CanvasWidget(ControlImpl* c, QWidget* parent) : QWidget(parent), control(c) {
+namespace {
+
+// Stamps order every change of every canvas; canvases are told apart by ids that are
+// never reused, so a canvas of a later window is never taken for an earlier one.
+quint64 last_stamp = 0;
+quint64 last_canvas_id = 0;
+
+// Older changes are merged, so the log stays short; a merged change only makes a later
+// copy move a little more than it must.
+constexpr std::size_t changes_kept = 16;
+constexpr int rects_kept = 64;
+
+}  // namespace
+
+CanvasWidget::CanvasWidget(ControlImpl* c, QWidget* parent)
+    : QWidget(parent), control(c), id_(++last_canvas_id) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -49,7 +66,16 @@ void CanvasWidget::rebuild_surface() {
     shown_base_ = base;
     surface = base;
     dirty = QRect();
+    stamp_ = ++last_stamp;
+    known_since_ = stamp_;
+    changes_.clear();
     update();
+}
+
+void CanvasWidget::fit_surface() {
+    if (surface.size() != size()) {
+        rebuild_surface();
+    }
 }
 
 void CanvasWidget::resize_surface() {
@@ -57,6 +83,7 @@ void CanvasWidget::resize_surface() {
 }
 
 void CanvasWidget::clear_drawing() {
+    fit_surface();
     if (dirty.isEmpty()) {
         return;
     }
@@ -66,33 +93,86 @@ void CanvasWidget::clear_drawing() {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(area.topLeft(), shown_base_, area);
     }
-    update(dirty);
+    drawn(area);
     dirty = QRect();
 }
 
 QImage& CanvasWidget::begin_drawing() {
+    fit_surface();
     return surface;
 }
 
-void CanvasWidget::drawn(const QRect& area) {
-    dirty |= area;
+void CanvasWidget::drawn(const QRegion& changed) {
+    QRegion area = changed & QRect(QPoint(0, 0), surface.size());
+    if (area.isEmpty()) {
+        return;
+    }
+    dirty |= area.boundingRect();
+    stamp_ = ++last_stamp;
+    if (changes_.size() == changes_kept) {
+        QRegion merged = changes_[0].area | changes_[1].area;
+        changes_[1].area =
+            merged.rectCount() > rects_kept ? QRegion(merged.boundingRect()) : merged;
+        changes_.erase(changes_.begin());
+    }
+    changes_.push_back({stamp_, area});
     update(area);
 }
 
-QImage CanvasWidget::shown() const {
+QRegion CanvasWidget::changes_since(quint64 stamp) const {
+    if (stamp < known_since_) {
+        return QRect(QPoint(0, 0), surface.size());
+    }
+    QRegion area;
+    for (const Change& change : changes_) {
+        if (change.stamp > stamp) {
+            area |= change.area;
+        }
+    }
+    return area;
+}
+
+QImage CanvasWidget::shown() {
+    fit_surface();
     return surface;
 }
 
-void CanvasWidget::replace_with(const QImage& picture) {
-    if (picture.size() == surface.size()) {
-        surface = picture;
-    } else {
+void CanvasWidget::replace_with(CanvasWidget& source) {
+    if (&source == this) {
+        return;
+    }
+    fit_surface();
+    QImage picture = source.shown();
+    QRect whole(QPoint(0, 0), surface.size());
+    if (whole.isEmpty()) {
+        return;
+    }
+    QRegion area = whole;
+    if (picture.size() != surface.size()) {
+        // A canvas of another size: its picture at (0, 0), the rest left as it was.
+        area = QRect(QPoint(0, 0), picture.size()) & whole;
         QPainter painter(&surface);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(0, 0, picture);
+    } else {
+        if (copy_source_ == source.id_) {
+            area = source.changes_since(copy_source_stamp_) | changes_since(copy_own_stamp_);
+        }
+        if (area == QRegion(whole)) {
+            surface = picture;  // shared until either side draws
+        } else if (!area.isEmpty()) {
+            QPainter painter(&surface);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : area) {
+                painter.drawImage(r.topLeft(), picture, r);
+            }
+        }
     }
-    dirty = QRect(QPoint(0, 0), surface.size());
-    update();
+    drawn(area);
+    dirty = whole;
+    copy_source_ = picture.size() == surface.size() ? source.id_ : 0;
+    copy_source_stamp_ = source.stamp_;
+    copy_own_stamp_ = stamp_;
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
@@ -148,6 +228,11 @@ int number(ControlImpl* c, const char* name) {
 int prepare(QPainter& painter, ControlImpl* c) {
     int width = std::max(1, number(c, "pen_width"));
     painter.setRenderHint(QPainter::Antialiasing);
+    // An odd width centred on the middle of the pixels covers whole pixels, so thin
+    // outlines stay crisp instead of smearing over two half-lit rows.
+    if (width % 2 == 1) {
+        painter.translate(0.5, 0.5);
+    }
     QPen pen(to_qcolor(number(c, "pen_colour")), width, Qt::SolidLine, Qt::SquareCap,
              Qt::MiterJoin);
     painter.setPen(pen);
@@ -163,17 +248,51 @@ QRect grown(const QRect& r, int pen) {
     return r.adjusted(-pen - 2, -pen - 2, pen + 2, pen + 2);
 }
 
+QRegion united(const QRect* rects, std::size_t count) {
+    if (count == 1) {
+        return rects[0];
+    }
+    std::size_t half = count / 2;
+    return united(rects, half) | united(rects + half, count - half);
+}
+
+// Where a stroke along a path can have touched pixels, as a few rectangles along it: a
+// long slanting line or a large ellipse does not count its whole bounding box, so the
+// copies and repaints that follow a preview frame stay small.
+class StrokeArea {
+   public:
+    explicit StrokeArea(int pen) : pen_(pen) {}
+    // A piece of the path that lies inside the box of its two ends.
+    void add(QPointF a, QPointF b) {
+        double dx = std::fabs(b.x() - a.x());
+        double dy = std::fabs(b.y() - a.y());
+        int pieces = std::clamp(static_cast<int>(std::ceil(std::min(dx, dy) / 32.0)), 1, 256);
+        for (int k = 0; k < pieces; ++k) {
+            QPointF p = a + (b - a) * (static_cast<double>(k) / pieces);
+            QPointF q = a + (b - a) * (static_cast<double>(k + 1) / pieces);
+            rects_.push_back(grown(QRectF(p, q).normalized().toAlignedRect(), pen_));
+        }
+    }
+    QRegion region() const {
+        return rects_.empty() ? QRegion() : united(rects_.data(), rects_.size());
+    }
+
+   private:
+    int pen_;
+    std::vector<QRect> rects_;
+};
+
 template <class Draw>
-void draw_shape(ControlRef canvas, const QRect& bounds, Draw draw) {
+void draw_shape(ControlRef canvas, Draw draw) {
     CanvasWidget* w = canvas_widget(canvas);
-    if (w == nullptr || w->surface.isNull()) {
+    if (w == nullptr || w->begin_drawing().isNull()) {
         return;
     }
     QPainter painter(&w->begin_drawing());
     int pen = prepare(painter, w->control);
-    draw(painter);
+    QRegion area = draw(painter, pen);
     painter.end();
-    w->drawn(grown(bounds, pen));
+    w->drawn(area);
 }
 
 QRect box(int x1, int y1, int x2, int y2) {
@@ -206,20 +325,53 @@ void canvas_clear(ControlRef canvas) {
 }
 
 void canvas_draw_line(ControlRef canvas, int x1, int y1, int x2, int y2) {
-    draw_shape(canvas, box(x1, y1, x2, y2), [&](QPainter& p) { p.drawLine(x1, y1, x2, y2); });
+    draw_shape(canvas, [&](QPainter& p, int pen) {
+        p.drawLine(x1, y1, x2, y2);
+        StrokeArea area(pen);
+        area.add(QPointF(x1, y1), QPointF(x2, y2));
+        return area.region();
+    });
 }
 
 void canvas_draw_rectangle(ControlRef canvas, int x1, int y1, int x2, int y2) {
     QRect r = box(x1, y1, x2, y2);
-    draw_shape(canvas, r, [&](QPainter& p) {
+    draw_shape(canvas, [&](QPainter& p, int pen) {
         p.drawRect(QRectF(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top()));
+        if (p.brush().style() != Qt::NoBrush) {
+            return QRegion(grown(r, pen));
+        }
+        StrokeArea area(pen);
+        QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+        for (int i = 0; i < 4; ++i) {
+            area.add(corners[i], corners[(i + 1) % 4]);
+        }
+        return area.region();
     });
 }
 
 void canvas_draw_ellipse(ControlRef canvas, int x1, int y1, int x2, int y2) {
     QRect r = box(x1, y1, x2, y2);
-    draw_shape(canvas, r, [&](QPainter& p) {
-        p.drawEllipse(QRectF(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top()));
+    draw_shape(canvas, [&](QPainter& p, int pen) {
+        QRectF bounds(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top());
+        p.drawEllipse(bounds);
+        if (p.brush().style() != Qt::NoBrush) {
+            return QRegion(grown(r, pen));
+        }
+        // Points at equal angles, the four extremes among them, so that the arc between
+        // two neighbours lies inside their box.
+        QPointF centre = bounds.center();
+        double rx = bounds.width() / 2;
+        double ry = bounds.height() / 2;
+        int quarter = std::clamp(static_cast<int>(std::ceil(std::max(rx, ry) / 32.0)), 1, 64);
+        StrokeArea area(pen);
+        QPointF previous(centre.x() + rx, centre.y());
+        for (int k = 1; k <= 4 * quarter; ++k) {
+            double angle = M_PI / 2 * k / quarter;
+            QPointF next(centre.x() + rx * std::cos(angle), centre.y() + ry * std::sin(angle));
+            area.add(previous, next);
+            previous = next;
+        }
+        return area.region();
     });
 }
 
@@ -228,12 +380,16 @@ void canvas_draw_polygon(ControlRef canvas, const int* points, int count) {
     for (int i = 0; i < count; ++i) {
         polygon << QPoint(points[2 * i], points[2 * i + 1]);
     }
-    draw_shape(canvas, polygon.boundingRect(), [&](QPainter& p) { p.drawPolygon(polygon); });
+    draw_shape(canvas, [&](QPainter& p, int pen) {
+        p.drawPolygon(polygon);
+        // Sharp corners reach out by up to twice the pen width.
+        return QRegion(grown(polygon.boundingRect(), 2 * pen));
+    });
 }
 
 void canvas_write_text_at(ControlRef canvas, int x, int y, const std::string& text) {
     CanvasWidget* w = canvas_widget(canvas);
-    if (w == nullptr || w->surface.isNull() || text.empty()) {
+    if (w == nullptr || text.empty() || w->begin_drawing().isNull()) {
         return;
     }
     QFont font = canvas_font(w->control);
@@ -263,14 +419,15 @@ void canvas_copy(ControlRef source, ControlRef target) {
     if (from == nullptr || to == nullptr) {
         return;
     }
-    to->replace_with(from->shown());
+    to->replace_with(*from);
 }
 
 void canvas_copy(ControlRef source, int left, int top, int width, int height, ControlRef target,
                  int target_x, int target_y) {
     CanvasWidget* from = canvas_widget(source);
     CanvasWidget* to = canvas_widget(target);
-    if (from == nullptr || to == nullptr || width <= 0 || height <= 0 || to->surface.isNull()) {
+    if (from == nullptr || to == nullptr || width <= 0 || height <= 0 ||
+        to->begin_drawing().isNull()) {
         return;
     }
     QPainter painter(&to->begin_drawing());

@@ -1,5 +1,7 @@
 #include "platform/commands.h"
 
+#include <QImage>
+
 #include "platform/qt_widgets.h"
 #include "platform/runtime.h"
 
@@ -19,6 +21,13 @@ ShotBytes take_screen_snapshot() {
 }
 ShotBytes take_screen_snapshot(long long window_handle, int width, int height) {
     return desktop().grab_window(window_handle, width, height);
+}
+
+int get_picture_width(const ShotBytes& picture) {
+    return picture.image().width();
+}
+int get_picture_height(const ShotBytes& picture) {
+    return picture.image().height();
 }
 
 std::string get_program_directory() {

@@ -14,6 +14,9 @@ ShotBytes take_screen_snapshot();
 ShotBytes take_screen_snapshot(long long window_handle, int width, int height);
 int get_image_file_width(const std::string& path);
 int get_image_file_height(const std::string& path);
+// The size of a picture held in memory, from its bytes; 0 when they are no picture.
+int get_picture_width(const ShotBytes& picture);
+int get_picture_height(const ShotBytes& picture);
 
 // files and settings items
 std::string get_program_directory();

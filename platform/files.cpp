@@ -274,18 +274,28 @@ bool write_file_bytes(const std::string& path, const ShotBytes& bytes) {
     return out.commit();
 }
 
-int get_image_file_width(const std::string& path) {
+namespace {
+
+QSize image_file_size(const std::string& path) {
     QImageReader reader(QString::fromStdString(path));
     reader.setDecideFormatFromContent(true);
     QSize size = reader.size();
-    return size.isValid() ? size.width() : 0;
+    // Qt's BMP reader reports a top-down BMP, the layout we write, with a negative
+    // height; a reader that cannot tell the size without decoding reports none.
+    if (size.width() > 0 && size.height() != 0) {
+        return QSize(size.width(), std::abs(size.height()));
+    }
+    return reader.read().size();
+}
+
+}  // namespace
+
+int get_image_file_width(const std::string& path) {
+    return image_file_size(path).width();
 }
 
 int get_image_file_height(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
-    reader.setDecideFormatFromContent(true);
-    QSize size = reader.size();
-    return size.isValid() ? size.height() : 0;
+    return image_file_size(path).height();
 }
 
 ShotBytes load_resource_bytes(const char* path) {

@@ -2,6 +2,7 @@
 // Doubles are compared with a fixed tolerance and stored into integers by truncation
 // toward zero, everywhere in the program, so the geometry rules agree to the pixel.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -20,7 +21,12 @@ inline bool equal(double a, double b) {
     return std::fabs(a - b) <= tolerance;
 }
 inline int truncate(double v) {
-    return static_cast<int>(std::trunc(v));
+    // Beyond the range of int a value stays at the nearer end (not a number gives 0),
+    // where a plain conversion would be undefined.
+    if (std::isnan(v)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
 }
 
 }  // namespace num

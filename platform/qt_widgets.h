@@ -4,10 +4,12 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QRegion>
 #include <QWidget>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/descriptions.h"
 
@@ -40,16 +42,20 @@ class ControlImpl {
 // The picture a canvas shows: the background at (0, 0) with the drawing over it. Only
 // the area drawn on since the last clear differs from the background, so clearing and
 // repainting touch that area alone.
+//
+// Every change of the pixels is logged as a region. A whole copy from a canvas that this
+// one was copied from before moves only what either canvas has changed since, and
+// repaints only that; the first copy shares the pixels until one side changes them.
 class CanvasWidget : public QWidget {
    public:
     CanvasWidget(ControlImpl* control, QWidget* parent);
     void set_background(const QImage& background);
     void resize_surface();
     void clear_drawing();
-    QImage& begin_drawing();                   // the surface, sized and ready
-    void drawn(const QRect& area);             // marks an area as changed
-    QImage shown() const;                      // background plus drawing, the canvas's size
-    void replace_with(const QImage& picture);  // what a whole copy onto it leaves
+    QImage& begin_drawing();                  // the surface, sized and ready
+    void drawn(const QRegion& area);          // marks an area as changed
+    QImage shown();                           // background plus drawing, the canvas's size
+    void replace_with(CanvasWidget& source);  // what a whole copy onto it leaves
 
     QImage background;
     QImage surface;
@@ -64,8 +70,24 @@ class CanvasWidget : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
    private:
+    struct Change {
+        quint64 stamp;
+        QRegion area;
+    };
     void rebuild_surface();
+    void fit_surface();  // a hidden canvas is never resized by Qt: follow its geometry
+    QRegion changes_since(quint64 stamp) const;
+
     QImage shown_base_;  // the background as the canvas shows it
+    quint64 id_;
+    quint64 stamp_ = 0;        // of the latest change
+    quint64 known_since_ = 0;  // every change after this stamp is in changes_
+    std::vector<Change> changes_;
+    // The surface equals the surface of canvas `copy_source_` as it was at
+    // `copy_source_stamp_`, except where this canvas changed after `copy_own_stamp_`.
+    quint64 copy_source_ = 0;
+    quint64 copy_source_stamp_ = 0;
+    quint64 copy_own_stamp_ = 0;
 };
 
 CanvasWidget* canvas_widget(ControlRef canvas);

@@ -51,7 +51,8 @@ WindowDescription describe() {
     d.controls.push_back(
         picture_button("按钮_截取区域", 97, 16, 32, "区域", ":/icons/capture_region.svg", {}));
     d.controls.push_back(picture_button("按钮_放大", 141, 16, 32, "放大", ":/icons/zoom.svg", {}));
-    d.controls.push_back(picture_button("按钮_编辑", 185, 16, 32, "编辑", ":/icons/edit.svg", {}));
+    d.controls.push_back(picture_button("按钮_编辑", 185, 16, 32, "编辑", ":/icons/edit.svg",
+                                        on_click(on_edit_click)));
     d.controls.push_back(picture_button("按钮_清除", 229, 16, 32, "清除", ":/icons/clear.svg",
                                         on_click(on_clear_click)));
     d.controls.push_back(picture_button("按钮_保存", 273, 16, 32, "保存", ":/icons/save.svg", {}));

@@ -1,0 +1,86 @@
+#pragma once
+// The editor is modal: a test works inside it through a call queued before the click on
+// "编辑" that opens it.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <functional>
+
+#include "platform/canvas.h"
+#include "support/app_fixture.h"
+
+using namespace editor_window;
+
+class EditorTest : public AppTest {
+   protected:
+    static constexpr int grey = 0x00808080;
+
+    void SetUp() override {
+        AppTest::SetUp();
+        desk.screen = patterned_picture(800, 600);
+    }
+
+    // Starts the program with the picture as the displayed shot.
+    void start_with_shot(const QImage& image) {
+        start();
+        shot = ShotBytes::from_image(image);
+        write_control_property(main_window::截图效果图片框, picture, shot);
+    }
+
+    // Opens the editor with "编辑" and runs the steps inside it; a window that the steps
+    // leave open is then closed as the user would close it.
+    void in_editor(std::function<void()> steps) {
+        inside = std::move(steps);
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                inside();
+                if (is_window_loaded(EditorWindow)) {
+                    raise_control_event(EditorWindow, Event::close_requested);
+                }
+            },
+            Qt::QueuedConnection);
+        click(main_window::按钮_编辑);
+        ASSERT_FALSE(is_window_loaded(EditorWindow));
+    }
+
+    static QImage displayed() {
+        return read_control_property(main_window::截图效果图片框, picture).image();
+    }
+
+    static void press_label(ControlRef label) {
+        raise_control_event(label, Event::left_button_down, 5, 5, 1);
+    }
+    static void press(int x, int y) {
+        raise_control_event(画板_前台, Event::left_button_down, x, y, 1);
+    }
+    static void move(int x, int y) { raise_control_event(画板_前台, Event::mouse_moved, x, y, 1); }
+    static void release(int x, int y) {
+        raise_control_event(画板_前台, Event::left_button_up, x, y, 0);
+    }
+    static void drag(int x1, int y1, int x2, int y2) {
+        press(x1, y1);
+        move((x1 + x2) / 2, (y1 + y2) / 2);
+        move(x2, y2);
+        release(x2, y2);
+    }
+    // The colour picker as the user clicks it; the colour dialog answers `colour`.
+    void choose_colour(int colour) {
+        desk.colour_answers.push_back(colour);
+        static_cast<QAbstractButton*>(widget_of(颜色选择钮1))->click();
+    }
+
+    static QImage uniform(int width, int height, int colour) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(to_qcolor(colour));
+        return image;
+    }
+
+    static int pixel(const QImage& image, int x, int y) {
+        return from_qcolor(QColor(image.pixel(x, y)));
+    }
+
+    ShotBytes shot;
+    static inline std::function<void()> inside;
+};

@@ -1,0 +1,163 @@
+#include <QFontMetrics>
+
+#include "editor_fixture.h"
+
+// A 600 x 400 white shot: the canvas is at (4, 4) in the frame at (9, 44).
+class TextToolTest : public EditorTest {
+   protected:
+    static constexpr int white = 0x00FFFFFF;
+    static constexpr int blue = 0x00FF0000;
+    static constexpr const char* face = "Noto Sans CJK SC";
+
+    void SetUp() override {
+        EditorTest::SetUp();
+        start_with_shot(uniform(600, 400, white));
+    }
+    static void type(const char* text) { write_control_property(文字框, content, text); }
+    static void enter() { raise_control_event(文字框, Event::key_down, 13, 0); }
+    static QImage front() { return canvas_get_picture(画板_前台).image(); }
+    // The box's text width as Qt measures it in the given face and size.
+    static int text_width(const char* text, int size) {
+        QFont font(face);
+        font.setPointSize(size);
+        return QFontMetrics(font).horizontalAdvance(QString::fromUtf8(text));
+    }
+    // The smallest rectangle around every pixel that is not white.
+    static QRect inked(const QImage& image) {
+        QRect area;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (pixel(image, x, y) != white) {
+                    area |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return area;
+    }
+    // The text tool chosen with the tool bar set to the face, size 24 and blue.
+    void choose_text_tool() {
+        write_control_property(高级字体选择框1, chosen_font_name, face);
+        write_control_property(编辑框2, content, "24");
+        choose_colour(blue);
+        press_label(标签1);
+    }
+};
+
+TEST_F(TextToolTest, ChoosingTheToolGivesTheBoxTheToolBarsLook) {
+    in_editor([&] {
+        choose_text_tool();
+        EXPECT_EQ(read_control_property(文字框, font_face_name), face);
+        EXPECT_EQ(read_control_property(文字框, font_size), 24);
+        EXPECT_EQ(read_control_property(文字框, text_colour), blue);
+        EXPECT_EQ(read_control_property(文字框, visible), 0);
+    });
+}
+
+TEST_F(TextToolTest, BoxOpensAtTheClickWidensWithItsTextAndEnterWritesItThere) {
+    in_editor([&] {
+        choose_text_tool();
+        press(100, 50);
+        EXPECT_EQ(read_control_property(文字框, visible), 1);
+        EXPECT_EQ(read_control_property(文字框, left), 113);
+        EXPECT_EQ(read_control_property(文字框, top), 98);
+        EXPECT_EQ(read_control_property(文字框, width), 10);
+        type("中");
+        EXPECT_EQ(read_control_property(文字框, width), text_width("中", 24) + 20);
+        type("中文 text");
+        EXPECT_EQ(read_control_property(文字框, width), text_width("中文 text", 24) + 20);
+        EXPECT_EQ(front(), shot.image());  // nothing written before Enter
+
+        enter();
+        EXPECT_EQ(read_control_property(文字框, visible), 0);
+        EXPECT_EQ(read_control_property(文字框, content), "");
+        EXPECT_EQ(read_control_property(文字框, width), 32);
+        EXPECT_EQ(read_control_property(画板_前台, font_size), 24);
+        EXPECT_EQ(read_control_property(画板_前台, font_face_name), face);
+        EXPECT_EQ(read_control_property(画板_前台, text_colour), blue);
+
+        QImage written = front();
+        QRect ink = inked(written);
+        // The glyphs start at the clicked point and span the measured width.
+        EXPECT_GE(ink.left(), 100);
+        EXPECT_LE(ink.left(), 104);
+        EXPECT_GE(ink.top(), 50);
+        EXPECT_LE(ink.top(), 62);
+        EXPECT_NEAR(ink.right(), 100 + text_width("中文 text", 24), 4);
+        EXPECT_LE(ink.bottom(), 50 + QFontMetrics(QFont(face, 24)).height());
+        // Blue glyphs: every inked pixel is blue blended with the white shot.
+        int solid = 0;
+        for (int y = ink.top(); y <= ink.bottom(); ++y) {
+            for (int x = ink.left(); x <= ink.right(); ++x) {
+                QColor c(written.pixel(x, y));
+                EXPECT_GE(c.blue(), 250) << x << "," << y;
+                EXPECT_NEAR(c.red(), c.green(), 2) << x << "," << y;
+                solid += pixel(written, x, y) == blue ? 1 : 0;
+            }
+        }
+        EXPECT_GT(solid, 50);
+        click(超级按钮3);
+    });
+    EXPECT_NE(displayed(), shot.image());
+}
+
+TEST_F(TextToolTest, EnterOnAnEmptyBoxDrawsNothingAndPutsTheBoxAway) {
+    in_editor([&] {
+        choose_text_tool();
+        press(200, 100);
+        enter();
+        EXPECT_EQ(read_control_property(文字框, visible), 0);
+        EXPECT_EQ(read_control_property(文字框, content), "");
+        EXPECT_EQ(read_control_property(文字框, width), 32);
+        EXPECT_EQ(read_control_property(画板_前台, font_size), 24);
+        EXPECT_EQ(front(), shot.image());
+        // The next placement keeps the width until the first keystroke.
+        press(10, 10);
+        EXPECT_EQ(read_control_property(文字框, width), 32);
+        raise_control_event(文字框, Event::key_down, 27, 0);  // Escape does nothing
+        EXPECT_EQ(read_control_property(文字框, visible), 1);
+    });
+}
+
+TEST_F(TextToolTest, UnconfirmedTextNeverReachesThePicture) {
+    in_editor([&] {
+        choose_text_tool();
+        press(100, 50);
+        type("abc");
+        press(300, 200);  // moves the box, text and all
+        EXPECT_EQ(read_control_property(文字框, left), 313);
+        EXPECT_EQ(read_control_property(文字框, top), 248);
+        EXPECT_EQ(read_control_property(文字框, content), "abc");
+
+        press_label(标签2);  // a shape tool drops the text
+        EXPECT_EQ(read_control_property(文字框, visible), 0);
+        EXPECT_EQ(read_control_property(文字框, content), "");
+        press_label(标签1);
+        press(100, 50);
+        type("never confirmed");
+        click(超级按钮3);
+    });
+    EXPECT_EQ(displayed(), shot.image());
+}
+
+TEST_F(TextToolTest, ToolBarChangesReachTheBoxAtOnceAndItsWidthAtTheNextKeystroke) {
+    in_editor([&] {
+        choose_text_tool();
+        press(100, 50);
+        type("ab");
+        int before = read_control_property(文字框, width);
+        write_control_property(编辑框2, content, "3");
+        EXPECT_EQ(read_control_property(文字框, font_size), 3);
+        write_control_property(编辑框2, content, "36");
+        EXPECT_EQ(read_control_property(文字框, font_size), 36);
+        EXPECT_EQ(read_control_property(文字框, width), before);
+        type("abc");
+        EXPECT_EQ(read_control_property(文字框, width), text_width("abc", 36) + 20);
+        write_control_property(编辑框2, content, "");
+        EXPECT_EQ(read_control_property(文字框, font_size), 0);
+        choose_colour(0x0000FF00);
+        EXPECT_EQ(read_control_property(文字框, text_colour), 0x0000FF00);
+        write_control_property(高级字体选择框1, chosen_font_name, "DejaVu Sans");
+        raise_control_event(高级字体选择框1, Event::font_chosen);
+        EXPECT_EQ(read_control_property(文字框, font_face_name), "DejaVu Sans");
+    });
+}
