@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -242,12 +243,17 @@ bool write_ini_item(const std::string& file, const std::string& section, const s
         text += "\r\n";
     }
     // Written whole under a temporary name and then renamed, so a failed write never
-    // leaves the settings half-written.
+    // leaves the settings half-written. Unbuffered: QSaveFile notices a failed write, but
+    // not a failed flush of its buffer, and would put the cut-off file in place.
     QSaveFile out(QString::fromStdString(file));
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return false;
     }
-    out.write(text.data(), static_cast<qint64>(text.size()));
+    if (out.write(text.data(), static_cast<qint64>(text.size())) !=
+        static_cast<qint64>(text.size())) {
+        out.cancelWriting();
+        return false;
+    }
     return out.commit();
 }
 
@@ -263,7 +269,7 @@ ShotBytes read_file_bytes(const std::string& path) {
 bool write_file_bytes(const std::string& path, const ShotBytes& bytes) {
     QSaveFile out(QString::fromStdString(path));
     out.setDirectWriteFallback(true);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return false;
     }
     if (bytes.size() > 0 && out.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
@@ -274,18 +280,28 @@ bool write_file_bytes(const std::string& path, const ShotBytes& bytes) {
     return out.commit();
 }
 
-int get_image_file_width(const std::string& path) {
+namespace {
+
+QSize image_file_size(const std::string& path) {
     QImageReader reader(QString::fromStdString(path));
     reader.setDecideFormatFromContent(true);
+    if (!reader.canRead()) {
+        return {0, 0};
+    }
+    // Qt's BMP reader gives the height of a top-down picture, such as our own shots, as
+    // a negative number.
     QSize size = reader.size();
-    return size.isValid() ? size.width() : 0;
+    return {std::abs(size.width()), std::abs(size.height())};
+}
+
+}  // namespace
+
+int get_image_file_width(const std::string& path) {
+    return image_file_size(path).width();
 }
 
 int get_image_file_height(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
-    reader.setDecideFormatFromContent(true);
-    QSize size = reader.size();
-    return size.isValid() ? size.height() : 0;
+    return image_file_size(path).height();
 }
 
 ShotBytes load_resource_bytes(const char* path) {
