@@ -47,7 +47,6 @@ QImage desktop_like(int width, int height) {
     return image;
 }
 
-
 // TurboJPEG's own encoder, 4:2:0, quality 70, written with stdio: the reference.
 void bare_encode_and_write(tjhandle encoder, const QImage& image, const std::string& path) {
     unsigned long size = tjBufSize(image.width(), image.height(), TJSAMP_420);
