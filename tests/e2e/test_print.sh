@@ -24,17 +24,22 @@ socket=$cups/cups.sock
 export CUPS_SERVER=$socket
 cupsd_pid=
 pdf=
+# Ends the scheduler and removes what it made, then hands the exit status on to the
+# common clean-up; without errexit, so that a failed test still gets the whole clean-up.
 print_cleanup() {
     local rc=$?
+    set +e
     if [[ -n $cupsd_pid ]]; then
-        kill -TERM "$cupsd_pid" 2>/dev/null || true
-        e2e_poll 5 e2e_not_running "$cupsd_pid" || kill -KILL "$cupsd_pid" 2>/dev/null || true
+        kill -TERM "$cupsd_pid" 2>/dev/null
+        e2e_poll 5 e2e_not_running "$cupsd_pid" || kill -KILL "$cupsd_pid" 2>/dev/null
+        wait "$cupsd_pid" 2>/dev/null
     fi
     [[ -n $pdf ]] && rm -f "$pdf"
     rm -rf "$cups"
-    return "$rc"
+    (exit "$rc")
+    e2e_cleanup
 }
-trap 'print_cleanup; e2e_cleanup' EXIT
+trap print_cleanup EXIT
 
 e2e_start_desktop 640x480
 pattern=$E2E_TMP/pattern.png
