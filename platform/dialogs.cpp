@@ -2,6 +2,9 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QStringList>
 
 #include "platform/qt_widgets.h"
@@ -13,9 +16,23 @@ std::string ask_save_file_name_with_dialog(const std::string& filter, const std:
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         entries << QString("%1 (%2)").arg(parts[i], parts[i + 1]);
     }
-    QString chosen = QFileDialog::getSaveFileName(
-        nullptr, QString(), QString::fromStdString(preset), entries.join(";;"));
-    return chosen.toStdString();
+    QFileDialog dialog(nullptr, "保存截图");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(entries);
+    // A name typed without an extension gets the first entry's, before the dialog looks
+    // for an existing file: the question about replacing is then asked of the file that
+    // will really be written.
+    if (parts.size() >= 2 && parts[1].startsWith("*.")) {
+        dialog.setDefaultSuffix(parts[1].mid(2));
+    }
+    if (!preset.empty()) {
+        dialog.selectFile(QString::fromStdString(preset));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().first().toStdString();
 }
 
 bool ask_colour_with_dialog(int* colour) {
@@ -27,4 +44,34 @@ bool ask_colour_with_dialog(int* colour) {
     return true;
 }
 
-void print_picture_on_default_printer(const ShotBytes&, int, int, int, int) {}
+// The picture is placed in 1/96 inch, the size of a pixel on a common screen: a shot then
+// prints as large as it looked on the screen, on any printer. The printer's own dots
+// would shrink it to a fraction of that on a fine printer, and points would blow it up by
+// a third.
+std::string print_picture_on_default_printer(const ShotBytes& picture, int left, int top, int width,
+                                             int height) {
+    QPrinterInfo target = QPrinterInfo::defaultPrinter();
+    if (target.isNull()) {
+        QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+        if (printers.isEmpty()) {
+            return "没有找到打印机,无法打印。";
+        }
+        target = printers.first();
+    }
+    QPrinter printer(target, QPrinter::HighResolution);
+    // Without a printer behind it QPrinter quietly makes a PDF file with no name instead.
+    if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat) {
+        return "打印机 " + target.printerName().toStdString() + " 无法使用。";
+    }
+    printer.setDocName("截图");
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return "打印机 " + target.printerName().toStdString() + " 无法开始打印。";
+    }
+    painter.scale(printer.resolution() / 96.0, printer.resolution() / 96.0);
+    painter.drawImage(QRectF(left, top, width, height), picture.image());
+    if (!painter.end()) {
+        return "打印机 " + target.printerName().toStdString() + " 没有接受打印任务。";
+    }
+    return {};
+}

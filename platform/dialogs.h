@@ -7,5 +7,7 @@
 
 std::string ask_save_file_name_with_dialog(const std::string& filter, const std::string& preset);
 bool ask_colour_with_dialog(int* colour);
-void print_picture_on_default_printer(const ShotBytes& picture, int left, int top, int width,
-                                      int height);
+// One page on the default printer, the picture at (left, top), width x height in 1/96
+// inch. "" when the job went out, else what to tell the user.
+std::string print_picture_on_default_printer(const ShotBytes& picture, int left, int top, int width,
+                                             int height);

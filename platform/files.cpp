@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -242,12 +243,17 @@ bool write_ini_item(const std::string& file, const std::string& section, const s
         text += "\r\n";
     }
     // Written whole under a temporary name and then renamed, so a failed write never
-    // leaves the settings half-written.
+    // leaves the settings half-written. Unbuffered: QSaveFile notices a failed write, but
+    // not a failed flush of its buffer, and would put the cut-off file in place.
     QSaveFile out(QString::fromStdString(file));
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return false;
     }
-    out.write(text.data(), static_cast<qint64>(text.size()));
+    if (out.write(text.data(), static_cast<qint64>(text.size())) !=
+        static_cast<qint64>(text.size())) {
+        out.cancelWriting();
+        return false;
+    }
     return out.commit();
 }
 
@@ -263,7 +269,7 @@ ShotBytes read_file_bytes(const std::string& path) {
 bool write_file_bytes(const std::string& path, const ShotBytes& bytes) {
     QSaveFile out(QString::fromStdString(path));
     out.setDirectWriteFallback(true);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return false;
     }
     if (bytes.size() > 0 && out.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
@@ -279,12 +285,16 @@ namespace {
 QSize image_file_size(const std::string& path) {
     QImageReader reader(QString::fromStdString(path));
     reader.setDecideFormatFromContent(true);
+    if (!reader.canRead()) {
+        return {0, 0};
+    }
+    // Qt's BMP reader gives the height of a top-down picture, such as our own shots, as
+    // a negative number.
     QSize size = reader.size();
-    // Qt's BMP reader reports a top-down BMP, the layout we write, with a negative
-    // height; a reader that cannot tell the size without decoding reports none.
     if (size.width() > 0 && size.height() != 0) {
         return QSize(size.width(), std::abs(size.height()));
     }
+    // A reader that cannot tell the size without decoding reports none.
     return reader.read().size();
 }
 

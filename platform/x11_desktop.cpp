@@ -307,7 +307,10 @@ class X11Desktop : public Desktop {
     bool ask_colour(int* colour) override { return ask_colour_with_dialog(colour); }
     void print_picture(const ShotBytes& picture, int left, int top, int width,
                        int height) override {
-        print_picture_on_default_printer(picture, left, top, width, height);
+        std::string problem = print_picture_on_default_printer(picture, left, top, width, height);
+        if (!problem.empty()) {
+            show_message(problem, "");
+        }
     }
 
     void start_input_device(void (*motion)(), void (*button)(int code)) override;

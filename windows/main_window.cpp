@@ -50,13 +50,16 @@ WindowDescription describe() {
                                         on_click(on_capture_full_screen_click)));
     d.controls.push_back(
         picture_button("按钮_截取区域", 97, 16, 32, "区域", ":/icons/capture_region.svg", {}));
-    d.controls.push_back(picture_button("按钮_放大", 141, 16, 32, "放大", ":/icons/zoom.svg", {}));
+    d.controls.push_back(picture_button("按钮_放大", 141, 16, 32, "放大", ":/icons/zoom.svg",
+                                        on_click(on_zoom_click)));
     d.controls.push_back(picture_button("按钮_编辑", 185, 16, 32, "编辑", ":/icons/edit.svg",
                                         on_click(on_edit_click)));
     d.controls.push_back(picture_button("按钮_清除", 229, 16, 32, "清除", ":/icons/clear.svg",
                                         on_click(on_clear_click)));
-    d.controls.push_back(picture_button("按钮_保存", 273, 16, 32, "保存", ":/icons/save.svg", {}));
-    d.controls.push_back(picture_button("按钮_打印", 322, 16, 32, "打印", ":/icons/print.svg", {}));
+    d.controls.push_back(
+        picture_button("按钮_保存", 273, 16, 32, "保存", ":/icons/save.svg", on_click(save_shot)));
+    d.controls.push_back(picture_button("按钮_打印", 322, 16, 32, "打印", ":/icons/print.svg",
+                                        on_click(on_print_click)));
     d.controls.push_back(picture_button("按钮_设置", 471, 72, 52, "设置", ":/icons/settings.svg",
                                         on_click(on_settings_click)));
     d.controls.push_back(picture_button("按钮_关于", 471, 252, 52, "关于", ":/icons/about.svg",
@@ -70,7 +73,8 @@ WindowDescription describe() {
                           .width = 456,
                           .height = 320,
                           .background_colour = 0x00000000,
-                          .display_mode = 2});
+                          .display_mode = 2,
+                          .events = {{Event::double_clicked, on_shot_picture_double_click}}});
     // Lies outside the client area: a store for the window pick, never seen.
     d.controls.push_back({.name = "编辑框1",
                           .kind = ControlKind::edit_box,

@@ -1,0 +1,88 @@
+#include <sys/resource.h>
+
+#include <QImage>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/dialogs.h"
+#include "support/app_fixture.h"
+
+using namespace main_window;
+
+class PrintTest : public AppTest {
+   protected:
+    std::string scratch_path() const { return desk.directory.path().toStdString() + "/temp.jpg"; }
+    ShotBytes scratch() const { return read_file_bytes(scratch_path()); }
+    // What the editor may have left in the scratch file.
+    void leave_in_scratch(const ShotBytes& bytes) const { write_file_bytes(scratch_path(), bytes); }
+};
+
+TEST_F(PrintTest, WithoutAShotOnlyTheMessageShowsAndTheScratchFileStays) {
+    ShotBytes earlier = ShotBytes::from_image(patterned_picture(5, 5));
+    leave_in_scratch(earlier);
+    start();
+    click(按钮_打印);
+    ASSERT_EQ(desk.messages.size(), 1u);
+    EXPECT_EQ(desk.messages[0].text, "您还没有截图呢!");
+    EXPECT_EQ(desk.messages[0].title, "");
+    EXPECT_TRUE(desk.printed.empty());
+    EXPECT_EQ(scratch(), earlier);
+}
+
+TEST_F(PrintTest, TheShownPictureGoesOutAtThePageOriginAtItsPixelSizeThroughTheScratchFile) {
+    leave_in_scratch(ShotBytes::from_image(patterned_picture(5, 5)));
+    start();
+    click(按钮_截取全屏);  // 800 x 600
+    QImage edited = read_control_property(截图效果图片框, picture).image().copy();
+    for (int x = 100; x < 700; ++x) {
+        edited.setPixel(x, 300, qRgb(255, 0, 0));  // a drawn line
+    }
+    ShotBytes shown = ShotBytes::from_image(edited);
+    write_control_property(截图效果图片框, picture, shown);
+
+    click(按钮_打印);
+    EXPECT_TRUE(desk.messages.empty());
+    ASSERT_EQ(desk.printed.size(), 1u);
+    const ScriptedDesktop::PrintedPage& page = desk.printed[0];
+    EXPECT_EQ(page.left, 0);
+    EXPECT_EQ(page.top, 0);
+    EXPECT_EQ(page.width, 800);
+    EXPECT_EQ(page.height, 600);
+    EXPECT_EQ(page.picture.image(), edited);
+    EXPECT_EQ(scratch(), shown);  // the shot's BMP bytes, unchanged
+
+    click(按钮_打印);  // every print is one job of its own
+    EXPECT_EQ(desk.printed.size(), 2u);
+}
+
+TEST_F(PrintTest, AScratchFileThatCannotBeRewrittenStopsThePrintInsteadOfPrintingAnOldShot) {
+    ShotBytes earlier = ShotBytes::from_image(patterned_picture(20, 20));
+    leave_in_scratch(earlier);
+    start();
+    click(按钮_截取全屏);
+
+    // Files may not grow past 100 kB: the 800 x 600 shot cannot be written.
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 100000;
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    click(按钮_打印);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_TRUE(desk.printed.empty());
+    ASSERT_EQ(desk.messages.size(), 1u);
+    EXPECT_NE(desk.messages[0].text.find(scratch_path()), std::string::npos);
+    EXPECT_EQ(scratch(), earlier);
+}
+
+TEST(PrinterTest, WithNoPrinterTheUserIsToldSo) {
+    // A print server that is not there: no printer at all.
+    setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+    std::string problem = print_picture_on_default_printer(
+        ShotBytes::from_image(patterned_picture(10, 10)), 0, 0, 10, 10);
+    unsetenv("CUPS_SERVER");
+    EXPECT_EQ(problem, "没有找到打印机,无法打印。");
+}
