@@ -9,8 +9,10 @@
 #include "windows/window_refs.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
+    // On the heap: ending the program deletes it to hand the clipboard over (see
+    // end_process), and nothing else ends it.
+    auto* app = new QApplication(argc, argv);
+    app->setQuitOnLastWindowClosed(false);
     std::unique_ptr<Desktop> x11 = make_x11_desktop();
     use_desktop(x11.get());
 

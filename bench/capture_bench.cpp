@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <chrono>
 #include <fstream>
 
 #include "capture/capture_end.h"
@@ -31,6 +32,12 @@ long resident_kib() {
         }
     }
     return 0;
+}
+
+void sync_with_server() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 void BM_ShmGrabFloor(benchmark::State& state) {
@@ -59,11 +66,14 @@ void BM_ShmGrabFloor(benchmark::State& state) {
 
 void BM_FullScreenCapturePath(benchmark::State& state) {
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         on_capture_full_screen_click();
-        state.PauseTiming();
-        // What the event loop does between two clicks: paint, serve the clipboard.
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        // What the event loop does between two clicks: paint, serve the clipboard; then
+        // let the X server finish drawing, so the next click starts on a quiet server.
         QCoreApplication::processEvents();
-        state.ResumeTiming();
+        sync_with_server();
     }
     state.SetLabel(std::to_string(get_screen_width()) + "x" + std::to_string(get_screen_height()));
 }
@@ -121,8 +131,8 @@ void BM_TwoHundredCapturesMemory(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ShmGrabFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FullScreenCapturePath)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ShmGrabFloor)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_FullScreenCapturePath)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_PathPart_Snapshot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathPart_ClipboardCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathPart_PreviewWrite)->Unit(benchmark::kMillisecond);

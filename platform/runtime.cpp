@@ -857,7 +857,13 @@ void ControlImpl::write(std::string_view name, const Value& value) {
         } else if (name == "height") {
             g.setHeight(std::max(0, std::get<int>(value)));
         } else if (name == "visible") {
-            w->setVisible(std::get<int>(value) != 0);
+            bool shown = std::get<int>(value) != 0;
+            if (!shown && w->hasFocus()) {
+                // Hiding a control leaves the keyboard focus nowhere rather than on
+                // whatever control Qt would pick next.
+                w->clearFocus();
+            }
+            w->setVisible(shown);
             return;
         }
         if (g != w->geometry()) {

@@ -8,6 +8,7 @@
 #include <xcb/xinput.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -189,7 +190,11 @@ class X11Desktop : public Desktop {
 
     [[noreturn]] void end_process(int code) override {
         std::fflush(nullptr);
-        if (c_ != nullptr) {
+        if (QGuiApplication::clipboard()->ownsClipboard()) {
+            // Qt hands the clipboard to a clipboard manager, where one runs, as it shuts
+            // down: a shot stays pasteable after the program has gone.
+            delete QCoreApplication::instance();
+        } else if (c_ != nullptr) {
             xcb_flush(c_);
         }
         _exit(code);
