@@ -48,7 +48,7 @@ void CanvasWidget::rebuild_surface() {
     }
     shown_base_ = base;
     surface = base;
-    dirty = QRect();
+    dirty = QRegion();
     update();
 }
 
@@ -56,25 +56,34 @@ void CanvasWidget::resize_surface() {
     rebuild_surface();
 }
 
+void CanvasWidget::fit_surface() {
+    QSize size = this->size();
+    if (size.isEmpty() ? !surface.isNull() : surface.size() != size) {
+        rebuild_surface();
+    }
+}
+
 void CanvasWidget::clear_drawing() {
     if (dirty.isEmpty()) {
         return;
     }
-    QRect area = dirty & QRect(QPoint(0, 0), surface.size());
+    QRegion area = dirty & QRect(QPoint(0, 0), surface.size());
     if (!area.isEmpty()) {
         QPainter painter(&surface);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(area.topLeft(), shown_base_, area);
+        for (const QRect& r : area) {
+            painter.drawImage(r.topLeft(), shown_base_, r);
+        }
     }
     update(dirty);
-    dirty = QRect();
+    dirty = QRegion();
 }
 
 QImage& CanvasWidget::begin_drawing() {
     return surface;
 }
 
-void CanvasWidget::drawn(const QRect& area) {
+void CanvasWidget::drawn(const QRegion& area) {
     dirty |= area;
     update(area);
 }
@@ -133,7 +142,9 @@ CanvasWidget* canvas_widget(ControlRef canvas) {
     if (c == nullptr || c->description.kind != ControlKind::canvas) {
         return nullptr;
     }
-    return static_cast<CanvasWidget*>(c->widget());
+    auto* w = static_cast<CanvasWidget*>(c->widget());
+    w->fit_surface();
+    return w;
 }
 
 namespace {
@@ -144,7 +155,9 @@ int number(ControlImpl* c, const char* name) {
     return i != nullptr ? *i : 0;
 }
 
-// Sets up a painter with the canvas's pen and brush; returns the pen width.
+// Sets up a painter with the canvas's pen and brush; returns the pen width. The draw
+// mode is kept as a property only: in every mode the pen paints its own colour, so a
+// rubber band keeps its colour whatever lies under it.
 int prepare(QPainter& painter, ControlImpl* c) {
     int width = std::max(1, number(c, "pen_width"));
     painter.setRenderHint(QPainter::Antialiasing);
@@ -163,8 +176,10 @@ QRect grown(const QRect& r, int pen) {
     return r.adjusted(-pen - 2, -pen - 2, pen + 2, pen + 2);
 }
 
+// `outline_only`: nothing inside the shape's box changes but a band along its edges, so
+// only that band is marked, and a large unfilled frame repaints its edges alone.
 template <class Draw>
-void draw_shape(ControlRef canvas, const QRect& bounds, Draw draw) {
+void draw_shape(ControlRef canvas, const QRect& bounds, Draw draw, bool outline_only = false) {
     CanvasWidget* w = canvas_widget(canvas);
     if (w == nullptr || w->surface.isNull()) {
         return;
@@ -173,7 +188,14 @@ void draw_shape(ControlRef canvas, const QRect& bounds, Draw draw) {
     int pen = prepare(painter, w->control);
     draw(painter);
     painter.end();
-    w->drawn(grown(bounds, pen));
+    QRegion changed = grown(bounds, pen);
+    if (outline_only) {
+        QRect inside = bounds.adjusted(pen + 2, pen + 2, -pen - 2, -pen - 2);
+        if (inside.isValid()) {
+            changed -= inside;
+        }
+    }
+    w->drawn(changed);
 }
 
 QRect box(int x1, int y1, int x2, int y2) {
@@ -211,9 +233,14 @@ void canvas_draw_line(ControlRef canvas, int x1, int y1, int x2, int y2) {
 
 void canvas_draw_rectangle(ControlRef canvas, int x1, int y1, int x2, int y2) {
     QRect r = box(x1, y1, x2, y2);
-    draw_shape(canvas, r, [&](QPainter& p) {
-        p.drawRect(QRectF(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top()));
-    });
+    CanvasWidget* w = canvas_widget(canvas);
+    bool filled = w != nullptr && number(w->control, "brush_type") == 1;
+    draw_shape(
+        canvas, r,
+        [&](QPainter& p) {
+            p.drawRect(QRectF(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top()));
+        },
+        !filled);
 }
 
 void canvas_draw_ellipse(ControlRef canvas, int x1, int y1, int x2, int y2) {

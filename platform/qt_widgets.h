@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QRegion>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -47,13 +48,16 @@ class CanvasWidget : public QWidget {
     void resize_surface();
     void clear_drawing();
     QImage& begin_drawing();                   // the surface, sized and ready
-    void drawn(const QRect& area);             // marks an area as changed
+    void drawn(const QRegion& area);           // marks an area as changed
     QImage shown() const;                      // background plus drawing, the canvas's size
     void replace_with(const QImage& picture);  // what a whole copy onto it leaves
+    // A hidden widget is told of a new size only when it is shown; drawing and reading
+    // must not wait for that.
+    void fit_surface();
 
     QImage background;
     QImage surface;
-    QRect dirty;  // drawn since the last clear, in canvas pixels
+    QRegion dirty;  // drawn since the last clear, in canvas pixels
     ControlImpl* control;
 
    protected:
