@@ -106,7 +106,10 @@ void CanvasWidget::replace_with(const QImage& picture) {
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // One clip rectangle at a time keeps Qt on its plain blit: under a clip of several
+    // rectangles it fills span by span, handing tall areas to worker threads.
     for (const QRect& r : event->region()) {
+        painter.setClipRect(r);
         painter.drawImage(r.topLeft(), surface, r);
     }
 }
