@@ -9,6 +9,7 @@
 
 struct ShotBytes::Data {
     QByteArray bytes;
+    std::shared_ptr<const void> owner;  // of memory that `bytes` does not own
     std::once_flag decoded;
     QImage image;
 };
@@ -107,6 +108,17 @@ ShotBytes ShotBytes::make_bmp(int width, int height, unsigned char** pixels) {
     return shot;
 }
 
+ShotBytes ShotBytes::wrap_bmp(unsigned char* memory, int width, int height,
+                              std::shared_ptr<const void> owner) {
+    ShotBytes shot;
+    shot.d_ = std::make_shared<Data>();
+    write_header(memory, width, height);
+    qsizetype total = bmp_header_size + static_cast<qsizetype>(width) * height * 4;
+    shot.d_->bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(memory), total);
+    shot.d_->owner = std::move(owner);
+    return shot;
+}
+
 ShotBytes ShotBytes::from_image(const QImage& source) {
     if (source.isNull() || source.width() == 0 || source.height() == 0) {
         return {};
@@ -136,11 +148,16 @@ QImage ShotBytes::image() const {
         int h = 0;
         if (is_own_layout(d->bytes, &w, &h)) {
             // The QImage points into the shared buffer, which never changes; holding a
-            // copy of the QByteArray keeps the buffer alive as long as the image is.
-            auto* keep = new QByteArray(d->bytes);
+            // copy of the QByteArray (and of the owner of memory it does not own) keeps
+            // the buffer alive as long as the image is.
+            struct Keep {
+                QByteArray bytes;
+                std::shared_ptr<const void> owner;
+            };
+            auto* keep = new Keep{d->bytes, d->owner};
             d->image = QImage(
-                reinterpret_cast<const uchar*>(keep->constData()) + bmp_header_size, w, h, w * 4,
-                QImage::Format_RGB32, [](void* p) { delete static_cast<QByteArray*>(p); }, keep);
+                reinterpret_cast<const uchar*>(keep->bytes.constData()) + bmp_header_size, w, h,
+                w * 4, QImage::Format_RGB32, [](void* p) { delete static_cast<Keep*>(p); }, keep);
         } else {
             QBuffer buffer(&d->bytes);
             buffer.open(QIODevice::ReadOnly);

@@ -26,6 +26,11 @@ class ShotBytes {
     // A writable buffer of `pixel_offset` header bytes followed by width x height
     // 32-bit pixels, top row first, for grabbing straight into.
     static ShotBytes make_bmp(int width, int height, unsigned char** pixels);
+    // The same layout in memory that `owner` keeps alive (a shared-memory segment that the
+    // X server grabs straight into): `memory` holds `bmp_header_size` bytes, then the
+    // pixels. The header is written here; the pixels are never copied.
+    static ShotBytes wrap_bmp(unsigned char* memory, int width, int height,
+                              std::shared_ptr<const void> owner);
 
     struct Data;
 

@@ -78,6 +78,44 @@ struct ShmSegment {
     }
 };
 
+// Shared memory that one picture's bytes live in: the X server grabs the screen straight
+// into it, after room for the picture's header, so a screen-sized shot costs no copy.
+struct PictureSegment {
+    xcb_shm_seg_t id = 0;
+    unsigned char* address = nullptr;
+    std::size_t size = 0;
+
+    ~PictureSegment() {
+        if (address != nullptr) {
+            shmdt(address);
+        }
+    }
+
+    static std::shared_ptr<PictureSegment> make(xcb_connection_t* c, std::size_t size) {
+        auto segment = std::make_shared<PictureSegment>();
+        int shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (shmid < 0) {
+            return nullptr;
+        }
+        void* at = shmat(shmid, nullptr, 0);
+        if (at == reinterpret_cast<void*>(-1)) {
+            shmctl(shmid, IPC_RMID, nullptr);
+            return nullptr;
+        }
+        segment->address = static_cast<unsigned char*>(at);
+        segment->size = size;
+        segment->id = xcb_generate_id(c);
+        xcb_generic_error_t* error = xcb_request_check(
+            c, xcb_shm_attach_checked(c, segment->id, static_cast<uint32_t>(shmid), 0));
+        shmctl(shmid, IPC_RMID, nullptr);
+        if (error != nullptr) {
+            free(error);
+            return nullptr;
+        }
+        return segment;
+    }
+};
+
 // Copies 32-bit pixels with the unused byte set, so the picture is opaque everywhere.
 void copy_opaque(unsigned char* to, const unsigned char* from, std::size_t pixels) {
     auto* d = reinterpret_cast<std::uint32_t*>(to);
@@ -256,6 +294,54 @@ class X11Desktop : public Desktop {
     void set_colour_key(WindowHandle, int) override {}
 
    private:
+    // A segment that no picture uses any more, or a new one.
+    std::shared_ptr<PictureSegment> free_segment(std::size_t size) {
+        for (const std::shared_ptr<PictureSegment>& segment : segments_) {
+            if (segment.use_count() == 1 && segment->size >= size) {
+                return segment;
+            }
+        }
+        // Free segments too small for this size are let go, by the X server too.
+        std::erase_if(segments_, [this](const std::shared_ptr<PictureSegment>& segment) {
+            if (segment.use_count() != 1) {
+                return false;
+            }
+            xcb_shm_detach(c_, segment->id);
+            return true;
+        });
+        std::shared_ptr<PictureSegment> segment = PictureSegment::make(c_, size);
+        if (segment != nullptr) {
+            segments_.push_back(segment);
+        }
+        return segment;
+    }
+
+    // The area, all on the screen, grabbed into the picture's own memory. The byte beside
+    // each pixel stays as the server gives it: pictures are read as 32-bit RGB, which
+    // leaves that byte out, as BMP readers do.
+    ShotBytes grab_straight(const QRect& area) {
+        // The server puts the pixels only at an aligned place; the header goes before.
+        constexpr std::size_t pixels_at = 64;
+        std::size_t pixels = static_cast<std::size_t>(area.width()) * area.height() * 4;
+        std::shared_ptr<PictureSegment> segment = free_segment(pixels_at + pixels);
+        if (segment == nullptr) {
+            return {};
+        }
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
+            c_,
+            xcb_shm_get_image(c_, root_->root, static_cast<int16_t>(area.x()),
+                              static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
+                              static_cast<uint16_t>(area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                              segment->id, pixels_at),
+            nullptr);
+        if (reply == nullptr) {
+            return {};
+        }
+        free(reply);
+        return ShotBytes::wrap_bmp(segment->address + pixels_at - bmp_header_size, area.width(),
+                                   area.height(), segment);
+    }
+
     ShotBytes grab_area(const QRect& area) {
         if (area.isEmpty()) {
             return {};
@@ -265,6 +351,11 @@ class X11Desktop : public Desktop {
         }
         // The part of the area off the screen stays black.
         QRect on_screen = area & QRect(0, 0, root_->width_in_pixels, root_->height_in_pixels);
+        if (on_screen == area && has_shm_) {
+            if (ShotBytes shot = grab_straight(area); !shot.empty()) {
+                return shot;
+            }
+        }
         unsigned char* pixels = nullptr;
         ShotBytes shot = ShotBytes::make_bmp(area.width(), area.height(), &pixels);
         if (on_screen != area) {
@@ -343,6 +434,7 @@ class X11Desktop : public Desktop {
     xcb_screen_t* root_ = nullptr;
     bool has_shm_ = false;
     ShmSegment shm_;
+    std::vector<std::shared_ptr<PictureSegment>> segments_;
 };
 
 // ---- the input device: global pointer events from XInput 2 raw events ----

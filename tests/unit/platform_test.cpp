@@ -2,6 +2,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "support/app_fixture.h"
 
@@ -31,6 +34,27 @@ TEST(ShotBytesTest, OtherFilesAreDecodedAndEmptyPicturesStayEmpty) {
     EXPECT_TRUE(ShotBytes().image().isNull());
     ShotBytes junk("BM\x01\x02", 4);
     EXPECT_TRUE(junk.image().isNull());
+}
+
+TEST(ShotBytesTest, WrappedMemoryIsABmpAndLivesAsLongAsAnyPictureOfIt) {
+    QImage picture = patterned_picture(23, 11);
+    auto memory = std::make_shared<std::vector<unsigned char>>(54 + 23 * 11 * 4);
+    std::memcpy(memory->data() + 54, picture.constBits(), 23 * 11 * 4);
+    std::weak_ptr<std::vector<unsigned char>> alive = memory;
+    QImage image;
+    {
+        ShotBytes shot = ShotBytes::wrap_bmp(memory->data(), 23, 11, memory);
+        memory.reset();
+        QImage by_qt = QImage::fromData(reinterpret_cast<const uchar*>(shot.data()),
+                                        static_cast<int>(shot.size()), "BMP");
+        EXPECT_EQ(by_qt.convertToFormat(QImage::Format_RGB32), picture);
+        image = shot.image();
+        EXPECT_EQ(image.constBits(), reinterpret_cast<const uchar*>(shot.data()) + 54);
+    }
+    EXPECT_FALSE(alive.expired()) << "the picture still shows the memory";
+    EXPECT_EQ(image, picture);
+    image = QImage();
+    EXPECT_TRUE(alive.expired());
 }
 
 TEST(TextCommandsTest, ToIntegerReadsLeadingDecimalsOnly) {
