@@ -81,6 +81,10 @@ TEST_F(RegionCaptureTest, OverlayCoversTheScreenWithTheSnapshotPixelForPixel) {
     // Nothing is taken before the release.
     EXPECT_EQ(desk.clipboard_changes, 0);
     EXPECT_TRUE(desk.sounds.empty());
+    // A close request from outside (the overlay has no close button) leaves it up.
+    canvas->window()->close();
+    EXPECT_TRUE(is_window_loaded(RegionWindow));
+    EXPECT_EQ(read_control_property(RegionWindow, visible), 1);
 }
 
 TEST_F(RegionCaptureTest, BandFollowsThePointerOneRectangleAtATimeAndOnlyWhileDragging) {
