@@ -65,7 +65,7 @@ void CanvasWidget::rebuild_surface() {
     }
     shown_base_ = base;
     surface = base;
-    dirty = QRect();
+    dirty = QRegion();
     stamp_ = ++last_stamp;
     known_since_ = stamp_;
     changes_.clear();
@@ -87,14 +87,16 @@ void CanvasWidget::clear_drawing() {
     if (dirty.isEmpty()) {
         return;
     }
-    QRect area = dirty & QRect(QPoint(0, 0), surface.size());
+    QRegion area = dirty & QRect(QPoint(0, 0), surface.size());
     if (!area.isEmpty()) {
         QPainter painter(&surface);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(area.topLeft(), shown_base_, area);
+        for (const QRect& r : area) {
+            painter.drawImage(r.topLeft(), shown_base_, r);
+        }
     }
     drawn(area);
-    dirty = QRect();
+    dirty = QRegion();
 }
 
 QImage& CanvasWidget::begin_drawing() {
@@ -107,7 +109,12 @@ void CanvasWidget::drawn(const QRegion& changed) {
     if (area.isEmpty()) {
         return;
     }
-    dirty |= area.boundingRect();
+    // Only what was drawn goes back at a clear: the edges of a screen-sized rubber band
+    // are a few thin strips, not the screen.
+    dirty |= area;
+    if (dirty.rectCount() > rects_kept) {
+        dirty = dirty.boundingRect();
+    }
     stamp_ = ++last_stamp;
     if (changes_.size() == changes_kept) {
         QRegion merged = changes_[0].area | changes_[1].area;
@@ -177,7 +184,10 @@ void CanvasWidget::replace_with(CanvasWidget& source) {
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // One clip rectangle at a time keeps Qt on its plain blit: under a clip of several
+    // rectangles it fills span by span, handing tall areas to worker threads.
     for (const QRect& r : event->region()) {
+        painter.setClipRect(r);
         painter.drawImage(r.topLeft(), surface, r);
     }
 }
@@ -224,7 +234,9 @@ int number(ControlImpl* c, const char* name) {
     return i != nullptr ? *i : 0;
 }
 
-// Sets up a painter with the canvas's pen and brush; returns the pen width.
+// Sets up a painter with the canvas's pen and brush; returns the pen width. The draw
+// mode is kept as a property only: in every mode the pen paints its own colour, so a
+// rubber band keeps its colour whatever lies under it.
 int prepare(QPainter& painter, ControlImpl* c) {
     int width = std::max(1, number(c, "pen_width"));
     painter.setRenderHint(QPainter::Antialiasing);

@@ -59,7 +59,7 @@ class CanvasWidget : public QWidget {
 
     QImage background;
     QImage surface;
-    QRect dirty;  // drawn since the last clear, in canvas pixels
+    QRegion dirty;  // drawn since the last clear, in canvas pixels
     ControlImpl* control;
 
    protected:

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/overlay_window.h"
 #include "platform/qt_widgets.h"
 
 struct LoadedWindow;
@@ -247,6 +248,11 @@ class RuntimeWindow : public QWidget {
    protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
+        // An overlay has no frame and no close button: a request can only come from
+        // another program, and closing would cut short the handlers that end it.
+        if (window_->description->overlay) {
+            return;
+        }
         std::string name = window_->description->name;
         raise_from(window_->description->events, Event::close_requested, 0, 0, 0);
         // A close request is never refused.
@@ -741,8 +747,7 @@ void set_visible(LoadedWindow* w, bool visible) {
             widget->show();
         }
         if (w->description->overlay) {
-            widget->raise();
-            widget->activateWindow();
+            show_overlay(widget);
         }
         return;
     }

@@ -48,8 +48,9 @@ WindowDescription describe() {
     d.controls.push_back(picture_button("按钮_截取全屏", 53, 16, 32, "全屏",
                                         ":/icons/capture_screen.svg",
                                         on_click(on_capture_full_screen_click)));
-    d.controls.push_back(
-        picture_button("按钮_截取区域", 97, 16, 32, "区域", ":/icons/capture_region.svg", {}));
+    d.controls.push_back(picture_button("按钮_截取区域", 97, 16, 32, "区域",
+                                        ":/icons/capture_region.svg",
+                                        on_click(on_capture_region_click)));
     d.controls.push_back(picture_button("按钮_放大", 141, 16, 32, "放大", ":/icons/zoom.svg",
                                         on_click(on_zoom_click)));
     d.controls.push_back(picture_button("按钮_编辑", 185, 16, 32, "编辑", ":/icons/edit.svg",

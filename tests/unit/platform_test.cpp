@@ -2,6 +2,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "support/app_fixture.h"
 
@@ -14,7 +17,8 @@ TEST(ShotBytesTest, OwnBmpLayoutIsARealBmpAndReadsBackWithoutDecoding) {
     EXPECT_EQ(by_qt.convertToFormat(QImage::Format_RGB32), picture);
     EXPECT_EQ(shot.image(), picture);
     // The pixels are read in place from the bytes.
-    EXPECT_EQ(shot.image().constBits(), reinterpret_cast<const uchar*>(shot.data()) + bmp_header_size);
+    EXPECT_EQ(shot.image().constBits(),
+              reinterpret_cast<const uchar*>(shot.data()) + bmp_header_size);
 }
 
 TEST(ShotBytesTest, OtherFilesAreDecodedAndEmptyPicturesStayEmpty) {
@@ -31,6 +35,30 @@ TEST(ShotBytesTest, OtherFilesAreDecodedAndEmptyPicturesStayEmpty) {
     EXPECT_TRUE(ShotBytes().image().isNull());
     ShotBytes junk("BM\x01\x02", 4);
     EXPECT_TRUE(junk.image().isNull());
+}
+
+TEST(ShotBytesTest, WrappedMemoryIsABmpAndLivesAsLongAsAnyPictureOfIt) {
+    QImage picture = patterned_picture(23, 11);
+    const std::size_t size = bmp_header_size + 23 * 11 * 4;
+    auto memory = std::make_shared<std::vector<unsigned char>>(size);
+    ShotBytes::write_bmp_header(memory->data(), 23, 11);
+    std::memcpy(memory->data() + bmp_header_size, picture.constBits(), 23 * 11 * 4);
+    std::weak_ptr<std::vector<unsigned char>> alive = memory;
+    QImage image;
+    {
+        ShotBytes shot =
+            ShotBytes::wrap(reinterpret_cast<const char*>(memory->data()), size, memory);
+        memory.reset();
+        QImage by_qt = QImage::fromData(reinterpret_cast<const uchar*>(shot.data()),
+                                        static_cast<int>(shot.size()), "BMP");
+        EXPECT_EQ(by_qt.convertToFormat(QImage::Format_RGB32), picture);
+        image = shot.image();
+        EXPECT_EQ(image.constBits(), reinterpret_cast<const uchar*>(shot.data()) + bmp_header_size);
+    }
+    EXPECT_FALSE(alive.expired()) << "the picture still shows the memory";
+    EXPECT_EQ(image, picture);
+    image = QImage();
+    EXPECT_TRUE(alive.expired());
 }
 
 TEST(TextCommandsTest, ToIntegerReadsLeadingDecimalsOnly) {

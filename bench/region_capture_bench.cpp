@@ -1,0 +1,252 @@
+// Region capture speed on a real X server (run it through region_capture_bench.sh, which
+// starts Xvfb at 1920 x 1080 and at 3840 x 2160):
+// - ShmRootGrabFloor: one shared-memory grab of the root window, the floor of a snapshot;
+//   TakeScreenSnapshot: the program's own snapshot, for comparison;
+// - ClickToOverlayShown: from the click on "区域" until the X server shows the overlay
+//   (the 200 ms pause and the snapshot included). The goal is budget_ms: the pause plus
+//   1.5 times the floor, the floor grabbed just before each click, under the same load;
+//   margin_ms is what is left of it (negative: over).
+// - ClickToOverlayPainted: on until the overlay's own first picture is in the X server.
+// - RubberBandFrame: one `mouse_moved` while dragging, handled, painted and in the server.
+
+#include <benchmark/benchmark.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "platform/commands.h"
+#include "platform/qt_widgets.h"
+#include "platform/runtime.h"
+#include "platform/x11_desktop.h"
+#include "state/shared_state.h"
+#include "windows/window_refs.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double milliseconds_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+xcb_connection_t* connection() {
+    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// A round trip: every request sent before it has been carried out by the server.
+void sync_with_server() {
+    xcb_connection_t* c = connection();
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// The floor: the root window grabbed into a shared-memory segment attached beforehand.
+class RootGrab {
+   public:
+    RootGrab() {
+        xcb_connection_t* c = connection();
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        bytes_ = static_cast<std::size_t>(screen_->width_in_pixels) * screen_->height_in_pixels * 4;
+        int id = shmget(IPC_PRIVATE, bytes_, IPC_CREAT | 0600);
+        address_ = static_cast<unsigned char*>(shmat(id, nullptr, 0));
+        segment_ = xcb_generate_id(c);
+        free(xcb_request_check(c,
+                               xcb_shm_attach_checked(c, segment_, static_cast<uint32_t>(id), 0)));
+        shmctl(id, IPC_RMID, nullptr);
+    }
+    ~RootGrab() {
+        xcb_shm_detach(connection(), segment_);
+        shmdt(address_);
+    }
+    // Milliseconds taken.
+    double grab() {
+        xcb_connection_t* c = connection();
+        Clock::time_point start = Clock::now();
+        free(xcb_shm_get_image_reply(
+            c,
+            xcb_shm_get_image(c, screen_->root, 0, 0, screen_->width_in_pixels,
+                              screen_->height_in_pixels, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_,
+                              0),
+            nullptr));
+        benchmark::DoNotOptimize(address_[bytes_ - 1]);
+        return milliseconds_since(start);
+    }
+
+   private:
+    xcb_screen_t* screen_;
+    std::size_t bytes_;
+    unsigned char* address_;
+    xcb_shm_seg_t segment_;
+};
+
+bool viewable(QWidget* window) {
+    xcb_connection_t* c = connection();
+    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(window->winId())), nullptr);
+    bool shown = a != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(a);
+    return shown;
+}
+
+// Counts the paint events of one widget.
+class PaintCounter : public QObject {
+   public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// Runs the event loop until the widget has painted once more, then waits for the server.
+void until_painted(PaintCounter& counter) {
+    int before = counter.paints;
+    while (counter.paints == before) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    sync_with_server();
+}
+
+QWidget* canvas() {
+    return find_control(region_window::画板)->widget();
+}
+
+void click_region_button() {
+    raise_control_event(main_window::按钮_截取区域, Event::clicked);
+}
+
+void end_capture() {
+    raise_control_event(region_window::画板, Event::left_button_up, 10, 10, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void BM_ShmRootGrabFloor(benchmark::State& state) {
+    RootGrab root;
+    for (auto _ : state) {
+        state.SetIterationTime(root.grab() / 1000);
+    }
+    state.counters["width"] = get_screen_width();
+    state.counters["height"] = get_screen_height();
+}
+
+void BM_TakeScreenSnapshot(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(take_screen_snapshot());
+    }
+}
+
+void BM_ClickToOverlayShown(benchmark::State& state) {
+    RootGrab root;
+    double floor = 0;
+    double taken = 0;
+    for (auto _ : state) {
+        // The server has finished with the last capture; the middle of five grabs.
+        sync_with_server();
+        double grabs[5];
+        for (double& g : grabs) {
+            g = root.grab();
+        }
+        std::nth_element(grabs, grabs + 2, grabs + 5);
+        floor = grabs[2];
+        Clock::time_point start = Clock::now();
+        click_region_button();
+        QWidget* overlay = canvas()->window();
+        while (!viewable(overlay)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        taken = milliseconds_since(start);
+        state.SetIterationTime(taken / 1000);
+        end_capture();
+    }
+    state.counters["floor_ms"] = floor;
+    state.counters["budget_ms"] = 200 + 1.5 * floor;
+    state.counters["margin_ms"] = 200 + 1.5 * floor - taken;
+}
+
+void BM_ClickToOverlayPainted(benchmark::State& state) {
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        click_region_button();
+        PaintCounter counter;
+        canvas()->installEventFilter(&counter);
+        until_painted(counter);
+        state.SetIterationTime(milliseconds_since(start) / 1000);
+        canvas()->removeEventFilter(&counter);
+        end_capture();
+    }
+}
+
+void BM_RubberBandFrame(benchmark::State& state) {
+    click_region_button();
+    PaintCounter counter;
+    canvas()->installEventFilter(&counter);
+    until_painted(counter);
+    int w = get_screen_width();
+    int h = get_screen_height();
+    raise_control_event(region_window::画板, Event::left_button_down, 40, 30, 1);
+    // A rectangle nearly as large as the screen, its far corner wandering as a hand does.
+    int step = 0;
+    for (auto _ : state) {
+        int x = w - 60 - (step * 7) % 200;
+        int y = h - 50 - (step * 5) % 150;
+        ++step;
+        Clock::time_point start = Clock::now();
+        raise_control_event(region_window::画板, Event::mouse_moved, x, y, 1);
+        until_painted(counter);
+        state.SetIterationTime(milliseconds_since(start) / 1000);
+    }
+    canvas()->removeEventFilter(&counter);
+    end_capture();
+}
+
+BENCHMARK(BM_ShmRootGrabFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->MinTime(0.3);
+BENCHMARK(BM_TakeScreenSnapshot)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.3);
+BENCHMARK(BM_ClickToOverlayShown)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(21);
+BENCHMARK(BM_ClickToOverlayPainted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(11);
+BENCHMARK(BM_RubberBandFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Repetitions(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (QGuiApplication::platformName() != "xcb") {
+        std::fprintf(stderr, "needs an X server: run it through region_capture_bench.sh\n");
+        return 1;
+    }
+    std::unique_ptr<Desktop> x11 = make_x11_desktop();
+    use_desktop(x11.get());
+    capture_sound = load_resource_bytes(":/capture_sound.wav");
+    load_start_window(MainWindow);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    destroy_all_windows();
+    return 0;
+}

@@ -1,0 +1,73 @@
+// The region capture: a rectangle dragged over a frozen picture of the whole screen.
+
+#include "capture/capture_end.h"
+#include "platform/canvas.h"
+#include "platform/commands.h"
+#include "platform/runtime.h"
+#include "platform/winapi.h"
+#include "state/settings.h"
+#include "state/shared_state.h"
+#include "windows/handlers.h"
+#include "windows/window_refs.h"
+
+using namespace props;
+using namespace main_window;
+using namespace region_window;
+
+void on_capture_region_click() {
+    if (hide_rule_applies()) {
+        write_control_property(MainWindow, visible, 0);
+    }
+    // The overlay's own created handler waits, freezes the screen and sets itself up.
+    load_window(RegionWindow, MainWindow, false);
+}
+
+void on_region_window_created() {
+    wait_milliseconds(200);
+    move_control(RegionWindow, 0, 0, get_screen_width(), get_screen_height());
+    move_control(画板, 0, 0, read_control_property(RegionWindow, width),
+                 read_control_property(RegionWindow, height));
+    // Taken before the overlay is first shown, so it never holds the overlay itself.
+    ShotBytes snapshot = take_screen_snapshot();
+    write_control_property(画板, background_picture, snapshot);
+    snapshot = {};
+    set_focus(画板);
+}
+
+void on_region_canvas_mouse_down(int x, int y, int) {
+    region_anchor_x = x;
+    region_anchor_y = y;
+    region_dragging = 1;
+}
+
+void on_region_canvas_mouse_move(int x, int y, int) {
+    if (region_dragging == 0) {
+        return;
+    }
+    canvas_clear(画板);
+    canvas_draw_rectangle(画板, region_anchor_x, region_anchor_y, x, y);
+}
+
+void on_region_canvas_mouse_up(int x, int y, int) {
+    region_dragging = 0;
+    RECT selection_rect{region_anchor_x, region_anchor_y, x, y};
+    int left = std::min(selection_rect.left, selection_rect.right);
+    int top = std::min(selection_rect.top, selection_rect.bottom);
+    int width = num::truncate(absolute_value(selection_rect.right - selection_rect.left));
+    int height = num::truncate(absolute_value(selection_rect.bottom - selection_rect.top));
+
+    apply_sound_rule();
+    write_control_property(后台画板, props::width, width);
+    write_control_property(后台画板, props::height, height);
+    // The rubber band goes first, so the cut-out holds the frozen picture alone.
+    canvas_clear(画板);
+    canvas_copy(画板, left, top, width, height, 后台画板, 0, 0);
+    ShotBytes shot = canvas_get_picture(后台画板);
+    write_control_property(截图效果图片框, picture, shot);
+    copy_shot_to_clipboard(shot);
+
+    write_control_property(RegionWindow, visible, 0);
+    destroy_window(RegionWindow);
+    write_control_property(MainWindow, visible, 1);
+    write_control_property(MainWindow, always_on_top, 1);
+}

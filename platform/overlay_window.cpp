@@ -1,0 +1,93 @@
+#include "platform/overlay_window.h"
+
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+void bring_up(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+    // Keys go to the overlay alone, so the window manager's own keys (closing or
+    // switching windows) cannot act behind it. The X server ends the grab when the
+    // window leaves the screen.
+    if (QGuiApplication::platformName() == "xcb") {
+        window->grabKeyboard();
+    }
+}
+
+void put_back(const QPointer<QWidget>& window, bool destroyed) {
+    if (window == nullptr || !window->isVisible()) {
+        return;
+    }
+    window->hide();
+    if (destroyed) {
+        // Qt makes a new X window in place of the dead one when it is next shown.
+        window->windowHandle()->destroy();
+    }
+    bring_up(window);
+}
+
+// Watches the X windows of the overlays shown; only the program hides them.
+class OverlayGuard : public QAbstractNativeEventFilter {
+   public:
+    std::vector<QPointer<QWidget>> overlays;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        xcb_window_t gone = 0;
+        bool destroyed = false;
+        switch (event->response_type & 0x7F) {
+            case XCB_UNMAP_NOTIFY:
+                gone = reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window;
+                break;
+            case XCB_DESTROY_NOTIFY:
+                gone = reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window;
+                destroyed = true;
+                break;
+            default:
+                return false;
+        }
+        std::erase_if(overlays, [](const QPointer<QWidget>& w) { return w == nullptr; });
+        for (const QPointer<QWidget>& w : overlays) {
+            // Still meant to be up: the program hides its windows through Qt, which has
+            // marked them hidden before the X server reports it.
+            if (w->isVisible() && w->internalWinId() == gone) {
+                QPointer<QWidget> window = w;
+                // Once Qt has seen the event too.
+                QTimer::singleShot(0, qApp, [window, destroyed] { put_back(window, destroyed); });
+            }
+        }
+        return false;
+    }
+};
+
+OverlayGuard* guard = nullptr;
+
+}  // namespace
+
+void show_overlay(QWidget* window) {
+    if (guard == nullptr) {
+        guard = new OverlayGuard;
+        QCoreApplication::instance()->installNativeEventFilter(guard);
+    }
+    bring_up(window);
+    QPointer<QWidget> watched = window;
+    if (std::find(guard->overlays.begin(), guard->overlays.end(), watched) ==
+        guard->overlays.end()) {
+        guard->overlays.push_back(watched);
+    }
+}
