@@ -213,6 +213,20 @@ e2e_start_openbox() {
     e2e_log "openbox pid $pid"
 }
 
+# e2e_stop_xvfb SIGNAL: ends the X server of $DISPLAY with SIGNAL, as a crash (KILL) or a
+# shutdown (TERM) would, and removes the lock and socket that a killed server leaves.
+e2e_stop_xvfb() {
+    kill "-$1" "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "cannot send SIG$1 to Xvfb $DISPLAY"
+    e2e_poll 10 e2e_not_running "$E2E_XVFB_PID" || e2e_fail "Xvfb $DISPLAY is still running 10s after SIG$1"
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+    local n=${DISPLAY#:} lockpid
+    lockpid=$(tr -dc '0-9' 2>/dev/null <"/tmp/.X$n-lock" || true)
+    # Only while the lock still names our server: another test may have the number now.
+    if [[ $lockpid == "$E2E_XVFB_PID" ]]; then
+        rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+    fi
+}
+
 # e2e_start_desktop [WxH]: Xvfb plus openbox.
 e2e_start_desktop() {
     e2e_start_xvfb "${1:-1280x800}"
