@@ -977,6 +977,11 @@ void load_window(WindowRef window, WindowRef parent, bool modal) {
         }
         w->controls[cd.name] = std::move(control);
     }
+    if (d->overlay) {
+        // The system window exists before `created` runs, so showing the overlay after
+        // its handler (which waits and grabs the screen) is a bare map.
+        widget->winId();
+    }
 
     raise_from(d->events, Event::created, 0, 0, 0);
     if (find_window(d->name) != w) {
