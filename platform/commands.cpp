@@ -55,7 +55,8 @@ namespace {
 ControlRef input_device{nullptr, nullptr};
 std::string input_device_window;
 std::string input_device_name;
-bool input_device_started = false;
+// The desktop the device was started on: once per desktop, as the set-up runs once.
+Desktop* input_device_desktop = nullptr;
 
 void on_device_motion() {
     raise_control_event(input_device, Event::input_motion);
@@ -74,10 +75,10 @@ void init_input_device(ControlRef device, bool, bool, bool) {
 void set_input_device_interval(ControlRef, int) {}
 
 void enable_input_device(ControlRef, int) {
-    if (input_device.window == nullptr || input_device_started) {
+    if (input_device.window == nullptr || input_device_desktop == &desktop()) {
         return;
     }
-    input_device_started = true;
+    input_device_desktop = &desktop();
     desktop().start_input_device(on_device_motion, on_device_button);
 }
 

@@ -40,6 +40,9 @@ struct LoadedWindow {
     QRect outer;
     bool always_on_top = false;
     Value title;
+    // The colour key of a layered window; only its controls of another colour show.
+    bool keyed = false;
+    int colour_key = 0;
 };
 
 namespace {
@@ -53,6 +56,8 @@ LoadedWindow* find_window(const char* name) {
     auto it = loaded.find(std::string_view(name));
     return it == loaded.end() ? nullptr : it->second.get();
 }
+
+void update_colour_key_mask(LoadedWindow* w);
 
 void call_handler(const Handler& handler, int a, int b, int c) {
     if (auto* plain = std::get_if<PlainHandler>(&handler)) {
@@ -269,6 +274,35 @@ class RuntimeWindow : public QWidget {
     LoadedWindow* window_;
     QMargins margins_;
 };
+
+// The parts of a colour-keyed window that are not the key colour: its visible controls
+// of another colour. The rest of it is cut away, so it is neither seen nor clicked.
+void update_colour_key_mask(LoadedWindow* w) {
+    if (!w->keyed) {
+        return;
+    }
+    QRegion shown;
+    if (w->description->background_colour == w->colour_key) {
+        for (const auto& [name, control] : w->controls) {
+            QWidget* cw = control->widget();
+            if (cw == nullptr || !cw->isVisibleTo(w->widget) || cw->size().isEmpty()) {
+                continue;
+            }
+            Value background = control->read("background_colour");
+            const int* colour = std::get_if<int>(&background);
+            if (colour != nullptr && *colour == w->colour_key) {
+                continue;
+            }
+            shown += QRect(cw->mapTo(w->widget, QPoint(0, 0)), cw->size());
+        }
+        shown &= QRect(QPoint(0, 0), w->outer.size());
+    } else {
+        shown = QRect(QPoint(0, 0), w->outer.size());
+    }
+    // An empty mask means none at all to Qt: a pixel outside the window stands for
+    // "nothing shows".
+    w->widget->setMask(shown.isEmpty() ? QRegion(-1, -1, 1, 1) : shown);
+}
 
 // ---- control kinds ----
 
@@ -765,9 +799,11 @@ void window_set(LoadedWindow* w, std::string_view name, const Value& value) {
     } else if (name == "width") {
         w->outer.setWidth(as_int());
         widget->apply_outer();
+        update_colour_key_mask(w);
     } else if (name == "height") {
         w->outer.setHeight(as_int());
         widget->apply_outer();
+        update_colour_key_mask(w);
     } else if (name == "visible") {
         set_visible(w, as_int() != 0);
     } else if (name == "always_on_top") {
@@ -843,6 +879,14 @@ Value ControlImpl::read(std::string_view name) {
 }
 
 void ControlImpl::write(std::string_view name, const Value& value) {
+    write_value(name, value);
+    if (name == "left" || name == "top" || name == "width" || name == "height" ||
+        name == "visible") {
+        update_colour_key_mask(window);
+    }
+}
+
+void ControlImpl::write_value(std::string_view name, const Value& value) {
     if (set(name, value)) {
         return;
     }
@@ -1094,4 +1138,15 @@ void raise_control_event(ControlRef control, Event event, int a, int b, int c) {
     if (ControlImpl* ctrl = find_control(control)) {
         ctrl->raise(event, a, b, c);
     }
+}
+
+void set_window_colour_key(long long handle, int colour) {
+    for (auto& [name, w] : loaded) {
+        if (static_cast<long long>(w->widget->internalWinId()) == handle) {
+            w->keyed = true;
+            w->colour_key = colour;
+            update_colour_key_mask(w.get());
+        }
+    }
+    desktop().set_colour_key(handle, colour);
 }
