@@ -1003,6 +1003,9 @@ void load_window(WindowRef window, WindowRef parent, bool modal) {
             cw->setGeometry(cd.left, cd.top, cd.width, cd.height);
             apply_cursor(cw, cd.cursor);
             if (cd.native) {
+                // Only this control gets a system window; its siblings stay drawn by the
+                // window, as the window under the pointer is looked for among them.
+                QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
                 cw->setAttribute(Qt::WA_NativeWindow);
             }
             cw->setVisible(cd.shown);

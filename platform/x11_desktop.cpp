@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -23,6 +25,7 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/sound_player.h"
+#include "platform/x11_window_tree.h"
 
 namespace {
 
@@ -87,6 +90,30 @@ void copy_opaque(unsigned char* to, const unsigned char* from, std::size_t pixel
     }
 }
 
+void read_input_events();
+
+// Sees every event of Qt's connection before Qt does. The input device's events that the
+// server sent before it are raised first, so that a click reaches the window pick before
+// it reaches a button; and an overlay that leaves the screen is forgotten.
+class EventOrder : public QAbstractNativeEventFilter {
+   public:
+    explicit EventOrder(X11WindowTree* tree) : tree_(tree) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        read_input_events();
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) == XCB_UNMAP_NOTIFY) {
+            tree_->window_unmapped(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
+        }
+        return false;
+    }
+
+   private:
+    X11WindowTree* tree_;
+};
+
 class X11Desktop : public Desktop {
    public:
     X11Desktop() : c_(qt_connection()) {
@@ -94,6 +121,14 @@ class X11Desktop : public Desktop {
             root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
             const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
             has_shm_ = shm != nullptr && shm->present;
+            tree_ = std::make_unique<X11WindowTree>(c_, root_);
+            order_ = std::make_unique<EventOrder>(tree_.get());
+            qApp->installNativeEventFilter(order_.get());
+        }
+    }
+    ~X11Desktop() override {
+        if (order_ != nullptr && qApp != nullptr) {
+            qApp->removeNativeEventFilter(order_.get());
         }
     }
 
@@ -158,50 +193,29 @@ class X11Desktop : public Desktop {
         if (width <= 0 || height <= 0 || !window_rect(window, &r)) {
             return {};
         }
-        return grab_area(QRect(r.left, r.top, width, height));
+        QRect area(r.left, r.top, width, height);
+        if (tree_ == nullptr) {
+            return grab_area(area);
+        }
+        // Our own colour-keyed frame is not part of any window: it stays out of the shot.
+        return tree_->without_overlays([&] { return grab_area(area); });
     }
 
     WindowHandle window_under_pointer() override {
-        if (c_ == nullptr) {
-            return 0;
-        }
-        xcb_query_pointer_reply_t* reply =
-            xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_->root), nullptr);
-        if (reply == nullptr) {
-            return 0;
-        }
-        WindowHandle child = reply->child;
-        free(reply);
-        return child;
+        return tree_ != nullptr ? tree_->window_under_pointer() : 0;
     }
 
     bool window_rect(WindowHandle window, ScreenRect* rect) override {
-        if (c_ == nullptr || window == 0) {
-            return false;
-        }
-        auto w = static_cast<xcb_window_t>(window);
-        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
-        if (g == nullptr) {
-            return false;
-        }
-        xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
-            c_, xcb_translate_coordinates(c_, w, root_->root, 0, 0), nullptr);
-        if (t == nullptr) {
-            free(g);
-            return false;
-        }
-        *rect = {t->dst_x, t->dst_y, t->dst_x + g->width, t->dst_y + g->height};
-        free(g);
-        free(t);
-        return true;
+        return tree_ != nullptr && tree_->window_rect(window, rect);
     }
 
     bool window_normal_rect(WindowHandle window, ScreenRect* rect, int* show_command) override {
-        *show_command = 1;
-        return window_rect(window, rect);
+        return tree_ != nullptr && tree_->window_normal_rect(window, rect, show_command);
     }
 
-    WindowHandle window_parent(WindowHandle) override { return 0; }
+    WindowHandle window_parent(WindowHandle window) override {
+        return tree_ != nullptr ? tree_->window_parent(window) : 0;
+    }
 
     void wait(int milliseconds) override {
         if (c_ != nullptr) {
@@ -251,9 +265,13 @@ class X11Desktop : public Desktop {
         print_picture_on_default_printer(picture, left, top, width, height);
     }
 
-    void start_input_device(void (*motion)(), void (*button)(int code)) override;
+    void start_input_device(void (*motion)(), void (*button)(int code), int interval) override;
 
-    void set_colour_key(WindowHandle, int) override {}
+    void set_colour_key(WindowHandle window, int) override {
+        if (tree_ != nullptr) {
+            tree_->add_overlay(window);
+        }
+    }
 
    private:
     ShotBytes grab_area(const QRect& area) {
@@ -343,6 +361,8 @@ class X11Desktop : public Desktop {
     xcb_screen_t* root_ = nullptr;
     bool has_shm_ = false;
     ShmSegment shm_;
+    std::unique_ptr<X11WindowTree> tree_;
+    std::unique_ptr<EventOrder> order_;
 };
 
 // ---- the input device: global pointer events from XInput 2 raw events ----
@@ -353,11 +373,49 @@ struct InputDevice {
     uint8_t xi_opcode = 0;
     void (*motion)() = nullptr;
     void (*button)(int) = nullptr;
+    QTimer* poll = nullptr;
+    xcb_window_t root = 0;
+    int x = -1;
+    int y = -1;
 };
 
 InputDevice input;
 
+void read_input_events();
+
+// A pointer moved by a program (a warp) makes no raw event: a moved pointer seen at a
+// look counts as motion too.
+void look_at_pointer() {
+    xcb_query_pointer_reply_t* p =
+        xcb_query_pointer_reply(input.c, xcb_query_pointer(input.c, input.root), nullptr);
+    if (p == nullptr) {
+        return;
+    }
+    bool moved = p->root_x != input.x || p->root_y != input.y;
+    input.x = p->root_x;
+    input.y = p->root_y;
+    free(p);
+    // Waiting for the reply may have queued events that the socket no longer signals.
+    read_input_events();
+    if (moved) {
+        input.motion();
+    }
+}
+
 void read_input_events() {
+    if (input.c == nullptr) {
+        return;
+    }
+    // Motion events that come in a row are raised as one: each asks for the window under
+    // the pointer afresh, so only the last of them matters. A button event raises the
+    // motion before it first, keeping the order.
+    bool moved = false;
+    auto raise_motion = [&] {
+        if (moved) {
+            moved = false;
+            input.motion();
+        }
+    };
     while (xcb_generic_event_t* event = xcb_poll_for_event(input.c)) {
         if ((event->response_type & 0x7F) == XCB_GE_GENERIC) {
             auto* ge = reinterpret_cast<xcb_ge_generic_event_t*>(event);
@@ -365,16 +423,18 @@ void read_input_events() {
                 auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
                 switch (ge->event_type) {
                     case XCB_INPUT_RAW_MOTION:
-                        input.motion();
+                        moved = true;
                         break;
                     case XCB_INPUT_RAW_BUTTON_PRESS:
                         if (raw->detail == 1) {
+                            raise_motion();
                             input.button(256);
                         }
                         break;
                     case XCB_INPUT_RAW_BUTTON_RELEASE:
                         // A left click is reported as press, release and click.
                         if (raw->detail == 1) {
+                            raise_motion();
                             input.button(256);
                             input.button(256);
                         }
@@ -386,9 +446,10 @@ void read_input_events() {
         }
         free(event);
     }
+    raise_motion();
 }
 
-void X11Desktop::start_input_device(void (*motion)(), void (*button)(int code)) {
+void X11Desktop::start_input_device(void (*motion)(), void (*button)(int code), int interval) {
     if (input.c != nullptr || c_ == nullptr) {
         return;
     }
@@ -422,6 +483,10 @@ void X11Desktop::start_input_device(void (*motion)(), void (*button)(int code)) 
     input.button = button;
     input.notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, qApp);
     QObject::connect(input.notifier, &QSocketNotifier::activated, [] { read_input_events(); });
+    input.root = screen->root;
+    input.poll = new QTimer(qApp);
+    QObject::connect(input.poll, &QTimer::timeout, [] { look_at_pointer(); });
+    input.poll->start(std::max(1, interval));
 }
 
 }  // namespace
