@@ -46,6 +46,14 @@ X11WindowTree::X11WindowTree(xcb_connection_t* c, xcb_screen_t* screen)
     maximised_horz_ = intern(c, horz);
     fullscreen_ = intern(c, full);
 
+    watch_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(watch_) != 0) {
+        xcb_disconnect(watch_);
+        watch_ = nullptr;
+    } else {
+        watch(root_);
+    }
+
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
     has_shape_ = shape != nullptr && shape->present;
     const xcb_query_extension_reply_t* composite = xcb_get_extension_data(c, &xcb_composite_id);
@@ -53,6 +61,64 @@ X11WindowTree::X11WindowTree(xcb_connection_t* c, xcb_screen_t* screen)
         Reply<xcb_composite_query_version_reply_t> v(
             xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr));
         has_composite_ = v && (v->major_version > 0 || v->minor_version >= 2);
+    }
+}
+
+X11WindowTree::~X11WindowTree() {
+    if (watch_ != nullptr) {
+        xcb_disconnect(watch_);
+    }
+}
+
+// ---- what is known of the tree ----
+
+void X11WindowTree::watch(xcb_window_t w) {
+    if (watch_ == nullptr || !watched_.insert(w).second) {
+        return;
+    }
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(watch_, w, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(watch_);
+}
+
+// Forgets what the changes heard of since the last look have made stale. The server
+// sends them before it answers a later request on any connection, so a look made after
+// a reply sees every change that the reply reflects.
+void X11WindowTree::take_notice() {
+    if (watch_ == nullptr) {
+        stacking_known_ = false;
+        leaves_.clear();
+        return;
+    }
+    while (xcb_generic_event_t* event = xcb_poll_for_event(watch_)) {
+        switch (event->response_type & 0x7F) {
+            case XCB_MAP_NOTIFY:
+            case XCB_UNMAP_NOTIFY:
+            case XCB_CONFIGURE_NOTIFY:
+            case XCB_DESTROY_NOTIFY:
+            case XCB_REPARENT_NOTIFY:
+            case XCB_CIRCULATE_NOTIFY:
+            case XCB_GRAVITY_NOTIFY: {
+                // These events share their first fields: the watched parent, the window.
+                auto* e = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                if (e->event == root_) {
+                    stacking_known_ = false;
+                    int type = event->response_type & 0x7F;
+                    if (type == XCB_DESTROY_NOTIFY || type == XCB_REPARENT_NOTIFY) {
+                        clients_.erase(e->window);
+                    }
+                } else {
+                    leaves_.erase(e->event);
+                    if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY) {
+                        leaves_.erase(e->window);
+                    }
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        std::free(event);
     }
 }
 
@@ -67,6 +133,7 @@ WindowHandle X11WindowTree::window_under_pointer() {
     int x = p->root_x;
     int y = p->root_y;
     xcb_window_t top = p->child;
+    take_notice();
     if (top != XCB_NONE && is_overlay(top)) {
         top = topmost_at(x, y);
     }
@@ -78,42 +145,56 @@ WindowHandle X11WindowTree::window_under_pointer() {
 
 // The topmost shown top-level window at the point, our overlays left out.
 xcb_window_t X11WindowTree::topmost_at(int x, int y) {
-    Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr));
-    if (!tree) {
-        return XCB_NONE;
-    }
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    int count = xcb_query_tree_children_length(tree.get());
-    std::vector<xcb_get_window_attributes_cookie_t> attributes(count);
-    std::vector<xcb_get_geometry_cookie_t> geometries(count);
-    for (int i = 0; i < count; ++i) {
-        attributes[i] = xcb_get_window_attributes(c_, children[i]);
-        geometries[i] = xcb_get_geometry(c_, children[i]);
-    }
-    xcb_window_t found = XCB_NONE;
-    // Children come bottom first: the last one that holds the point is on top.
-    for (int i = 0; i < count; ++i) {
-        Reply<xcb_get_window_attributes_reply_t> a(
-            xcb_get_window_attributes_reply(c_, attributes[i], nullptr));
-        Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, geometries[i], nullptr));
-        if (!a || !g || a->map_state != XCB_MAP_STATE_VIEWABLE ||
-            a->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT || is_overlay(children[i])) {
-            continue;
+    if (!stacking_known_) {
+        stacking_.clear();
+        Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr));
+        if (!tree) {
+            return XCB_NONE;
         }
-        int outer_w = g->width + 2 * g->border_width;
-        int outer_h = g->height + 2 * g->border_width;
-        if (x >= g->x && y >= g->y && x < g->x + outer_w && y < g->y + outer_h) {
-            found = children[i];
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        int count = xcb_query_tree_children_length(tree.get());
+        std::vector<xcb_get_window_attributes_cookie_t> attributes(count);
+        std::vector<xcb_get_geometry_cookie_t> geometries(count);
+        for (int i = 0; i < count; ++i) {
+            attributes[i] = xcb_get_window_attributes(c_, children[i]);
+            geometries[i] = xcb_get_geometry(c_, children[i]);
+        }
+        for (int i = 0; i < count; ++i) {
+            Reply<xcb_get_window_attributes_reply_t> a(
+                xcb_get_window_attributes_reply(c_, attributes[i], nullptr));
+            Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c_, geometries[i], nullptr));
+            if (!a || !g || a->map_state != XCB_MAP_STATE_VIEWABLE ||
+                a->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT || is_overlay(children[i])) {
+                continue;
+            }
+            stacking_.push_back({children[i],
+                                 {g->x, g->y, g->x + g->width + 2 * g->border_width,
+                                  g->y + g->height + 2 * g->border_width}});
+        }
+        // Known from here on only if nothing changed while it was asked.
+        stacking_known_ = watch_ != nullptr;
+        take_notice();
+    }
+    // Bottom first: the last one that holds the point is on top.
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+        const ScreenRect& r = it->outer;
+        if (x >= r.left && y >= r.top && x < r.right && y < r.bottom) {
+            return it->window;
         }
     }
-    return found;
+    return XCB_NONE;
 }
 
 bool X11WindowTree::has_wm_state(xcb_window_t w) {
     Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
         c_, xcb_get_property(c_, 0, w, wm_state_, XCB_ATOM_ANY, 0, 0), nullptr));
     return r && r->type != XCB_ATOM_NONE;
+}
+
+bool X11WindowTree::has_no_children(xcb_window_t w) {
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+    return tree && xcb_query_tree_children_length(tree.get()) == 0;
 }
 
 // The client window that a top-level window frames: the one with WM_STATE, searched
@@ -158,6 +239,11 @@ xcb_window_t X11WindowTree::client_of(xcb_window_t top) {
 
 // The innermost child window at the point, as a control is a window of its own.
 xcb_window_t X11WindowTree::deepest_at(xcb_window_t w, int x, int y) {
+    if (leaves_.count(w) != 0) {
+        return w;
+    }
+    xcb_window_t client = w;
+    watch(client);
     for (;;) {
         Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
             c_,
@@ -165,6 +251,9 @@ xcb_window_t X11WindowTree::deepest_at(xcb_window_t w, int x, int y) {
                                       static_cast<int16_t>(y)),
             nullptr));
         if (!t || t->child == XCB_NONE) {
+            if (t && w == client && has_no_children(client)) {
+                leaves_.insert(client);
+            }
             return w;
         }
         w = t->child;

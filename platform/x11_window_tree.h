@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -14,6 +15,7 @@
 class X11WindowTree {
    public:
     X11WindowTree(xcb_connection_t* c, xcb_screen_t* screen);
+    ~X11WindowTree();
 
     WindowHandle window_under_pointer();
     bool window_rect(WindowHandle window, ScreenRect* rect);
@@ -44,9 +46,12 @@ class X11WindowTree {
     };
     Geometry geometry(xcb_window_t w);
     xcb_window_t topmost_at(int x, int y);
+    void take_notice();
+    void watch(xcb_window_t w);
     xcb_window_t client_of(xcb_window_t top);
     xcb_window_t deepest_at(xcb_window_t w, int x, int y);
     bool has_wm_state(xcb_window_t w);
+    bool has_no_children(xcb_window_t w);
     bool hinted_rect(xcb_window_t w, const Geometry& g, ScreenRect* rect);
     bool is_overlay(xcb_window_t w) const;
     bool hide_overlays();
@@ -67,4 +72,17 @@ class X11WindowTree {
     std::vector<xcb_window_t> overlays_;
     std::map<xcb_window_t, xcb_window_t> clients_;    // top-level -> its client
     std::map<xcb_window_t, ScreenRect> last_normal_;  // last rectangle seen restored
+
+    // What is known of the window tree holds until the server tells of a change: a
+    // connection of its own hears of every window mapped, moved, restacked or destroyed
+    // at the top level, and of child windows within the clients looked at.
+    xcb_connection_t* watch_ = nullptr;
+    struct TopLevel {
+        xcb_window_t window;
+        ScreenRect outer;
+    };
+    std::vector<TopLevel> stacking_;  // shown top-levels, bottom first, overlays left out
+    bool stacking_known_ = false;
+    std::set<xcb_window_t> leaves_;   // clients with no child window
+    std::set<xcb_window_t> watched_;  // clients whose children we hear of
 };
