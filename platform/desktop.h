@@ -67,6 +67,8 @@ class Desktop {
     // Pointer motion and buttons anywhere on the screen; the pointer is also looked at
     // every `interval` ms, as a warped pointer makes no motion event.
     virtual void start_input_device(void (*motion)(), void (*button)(int code), int interval) = 0;
+    // Keeps the window above others, or no longer, also across hiding and showing it.
+    virtual void keep_above(WindowHandle window, bool above) = 0;
     // Pixels of the key colour become transparent and let the pointer through.
     virtual void set_colour_key(WindowHandle window, int colour) = 0;
 };

@@ -808,12 +808,9 @@ void window_set(LoadedWindow* w, std::string_view name, const Value& value) {
         set_visible(w, as_int() != 0);
     } else if (name == "always_on_top") {
         w->always_on_top = as_int() != 0;
-        // Changing the flag through the QWindow keeps a shown window on the screen.
-        if (widget->windowHandle() != nullptr && widget->isVisible()) {
-            widget->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, w->always_on_top);
-        } else {
-            widget->setWindowFlag(Qt::WindowStaysOnTopHint, w->always_on_top);
-        }
+        // Through the desktop, not through Qt's window flag: a change of that flag makes
+        // Qt put a new system window, under a new handle, the next time it shows it.
+        desktop().keep_above(static_cast<WindowHandle>(widget->winId()), w->always_on_top);
     } else if (name == "title") {
         widget->setWindowTitle(QString::fromStdString(std::get<std::string>(value)));
     } else if (name == "background_colour") {

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <thread>
 
 #include "platform/clipboard_picture.h"
@@ -95,6 +97,8 @@ void read_input_events();
 // Sees every event of Qt's connection before Qt does. The input device's events that the
 // server sent before it are raised first, so that a click reaches the window pick before
 // it reaches a button; and an overlay that leaves the screen is forgotten.
+void window_mapped(xcb_window_t window);
+
 class EventOrder : public QAbstractNativeEventFilter {
    public:
     explicit EventOrder(X11WindowTree* tree) : tree_(tree) {}
@@ -106,6 +110,9 @@ class EventOrder : public QAbstractNativeEventFilter {
         auto* event = static_cast<xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7F) == XCB_UNMAP_NOTIFY) {
             tree_->window_unmapped(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
+        }
+        if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
+            window_mapped(reinterpret_cast<xcb_map_notify_event_t*>(event)->window);
         }
         return false;
     }
@@ -267,6 +274,8 @@ class X11Desktop : public Desktop {
 
     void start_input_device(void (*motion)(), void (*button)(int code), int interval) override;
 
+    void keep_above(WindowHandle window, bool above) override;
+
     void set_colour_key(WindowHandle window, int) override {
         if (tree_ != nullptr) {
             tree_->add_overlay(window);
@@ -364,6 +373,60 @@ class X11Desktop : public Desktop {
     std::unique_ptr<X11WindowTree> tree_;
     std::unique_ptr<EventOrder> order_;
 };
+
+// ---- always on top, through the window manager ----
+
+// Windows that are to be kept above others: the window manager forgets it when a window
+// is hidden, so it is asked again each time the window is mapped.
+std::map<xcb_window_t, bool> kept_above;
+
+void ask_window_manager(xcb_window_t window, bool above) {
+    xcb_connection_t* c = qt_connection();
+    auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        xcb_atom_t a = r != nullptr ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        free(r);
+        return a;
+    };
+    static const xcb_atom_t state = atom("_NET_WM_STATE");
+    static const xcb_atom_t above_atom = atom("_NET_WM_STATE_ABOVE");
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = state;
+    event.data.data32[0] = above ? 1 : 0;  // _NET_WM_STATE_ADD or _NET_WM_STATE_REMOVE
+    event.data.data32[1] = above_atom;
+    event.data.data32[3] = 1;  // asked by an application
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_send_event(c, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+void window_mapped(xcb_window_t window) {
+    auto it = kept_above.find(window);
+    if (it != kept_above.end() && it->second) {
+        ask_window_manager(window, true);
+    }
+}
+
+void X11Desktop::keep_above(WindowHandle window, bool above) {
+    if (c_ == nullptr || window <= 0) {
+        return;
+    }
+    auto w = static_cast<xcb_window_t>(window);
+    kept_above[w] = above;
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
+    bool mapped = a != nullptr && a->map_state != XCB_MAP_STATE_UNMAPPED;
+    free(a);
+    if (mapped) {
+        ask_window_manager(w, above);
+    }
+}
 
 // ---- the input device: global pointer events from XInput 2 raw events ----
 

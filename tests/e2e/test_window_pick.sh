@@ -15,6 +15,10 @@ target_title='Pick Target'
 "$E2E_TEST_WINDOW" "$target_title" 700 300 320 200 >"$E2E_TMP/target.log" 2>&1 &
 e2e_track_pid $!
 target=$(e2e_wait_window "$target_title")
+# A second one just right of the first, where the first one's red frame will lie.
+"$E2E_TEST_WINDOW" "Pick Neighbour" 1024 350 200 150 >"$E2E_TMP/neighbour.log" 2>&1 &
+e2e_track_pid $!
+neighbour=$(e2e_wait_window "Pick Neighbour")
 
 exe=$(e2e_make_program_folder program)
 e2e_start_program "$exe" program
@@ -27,9 +31,14 @@ read -r cx cy cw ch <<<"$(e2e_client_geometry "$target")"
 e2e_log "target frame $fx,$fy ${fw}x$fh, client $cx,$cy ${cw}x$ch"
 ((fw > cw && fh > ch)) || e2e_fail "the target has no window manager frame: ${fw}x$fh vs ${cw}x$ch"
 
+read -r nx ny nw nh <<<"$(e2e_frame_geometry "$neighbour")"
+((nx < fx + fw + 4)) || e2e_fail "the neighbour at $nx is not within the target's frame (right edge $((fx + fw)))"
+
 reference=$E2E_TMP/target-reference.png
+neighbour_reference=$E2E_TMP/neighbour-reference.png
 e2e_screen_dump "$E2E_TMP/screen-before.png"
 e2e_crop "$E2E_TMP/screen-before.png" "$fx" "$fy" "$fw" "$fh" "$reference"
+e2e_crop "$E2E_TMP/screen-before.png" "$nx" "$ny" "$nw" "$nh" "$neighbour_reference"
 # The client's quadrants: red, green / yellow, blue.
 for q in "$((cx + cw / 4)) $((cy + ch / 4)) FF0000" "$((cx + 3 * cw / 4)) $((cy + ch / 4)) 00FF00" \
     "$((cx + cw / 4)) $((cy + 3 * ch / 4)) FFFF00" "$((cx + 3 * cw / 4)) $((cy + 3 * ch / 4)) 0000FF"; do
@@ -54,11 +63,14 @@ frame_around() {
     done
     return 0
 }
-frame_around_target() {
-    frame_around "$fx" "$fy" "$fw" "$fh" || return 1
-    e2e_crop "$E2E_TMP/frame.png" "$fx" "$fy" "$fw" "$fh" "$E2E_TMP/frame-inside.png"
-    (($(e2e_compare_ae "$E2E_TMP/frame-inside.png" "$reference") == 0))
+# framed X Y W H REFERENCE: the frame around the rectangle with the reference inside.
+framed() {
+    frame_around "$1" "$2" "$3" "$4" || return 1
+    e2e_crop "$E2E_TMP/frame.png" "$1" "$2" "$3" "$4" "$E2E_TMP/frame-inside.png"
+    (($(e2e_compare_ae "$E2E_TMP/frame-inside.png" "$5") == 0))
 }
+frame_around_target() { framed "$fx" "$fy" "$fw" "$fh" "$reference"; }
+frame_around_neighbour() { framed "$nx" "$ny" "$nw" "$nh" "$neighbour_reference"; }
 frame_along_screen() { frame_around 4 4 1272 792; }
 
 e2e_click_button "$wid" 窗口
@@ -96,4 +108,28 @@ on_top() { xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 e2e_wait_until 10 "the main window to be kept on top" on_top
 e2e_running "$E2E_PID" || e2e_fail "the program ended after the pick"
 
-e2e_pass "the frame followed the pointer; the clipboard holds exactly the ${fw}x$fh target"
+# A second pick with the main window hidden: the frame moves from the target onto its
+# neighbour, which the target's frame overlapped, and neither the frame's snapshot nor
+# the shot shows any of that frame.
+printf '[截图时隐藏]\r\n是否隐藏本窗口=真\r\n' >"$(dirname "$exe")/设置.ini"
+e2e_click_button "$wid" 窗口
+main_hidden() { ! xwininfo -id "$wid" | grep -q IsViewable; }
+e2e_wait_until 10 "the main window to hide" main_hidden
+move_to $((cx + cw / 2)) $((cy + ch / 2))
+e2e_wait_until 10 "the red frame around the target" frame_around_target
+move_to $((nx + nw / 2)) $((ny + nh / 2))
+e2e_wait_until 10 "the red frame around the neighbour with its clean snapshot (screen: $E2E_TMP/frame.png)" \
+    frame_around_neighbour
+xdotool click 1 || e2e_fail "xdotool click on the neighbour failed"
+clip_is_neighbour() {
+    timeout 15 xclip -selection clipboard -t image/png -o >"$E2E_TMP/clipboard-2.png" 2>/dev/null || return 1
+    [[ $(e2e_image_size "$E2E_TMP/clipboard-2.png") == "${nw}x${nh}" ]]
+}
+e2e_wait_until 15 "the neighbour's ${nw}x$nh picture on the clipboard" clip_is_neighbour
+"$IM_CONVERT" "$E2E_TMP/clipboard-2.png" -alpha off "$E2E_TMP/clipboard-2-rgb.png"
+diff=$(e2e_compare_ae "$E2E_TMP/clipboard-2-rgb.png" "$neighbour_reference")
+((diff == 0)) || e2e_fail "the neighbour's shot differs from it in $diff pixels ($E2E_TMP/clipboard-2.png)"
+main_shown() { xwininfo -id "$wid" | grep -q IsViewable; }
+e2e_wait_until 10 "the main window to show again" main_shown
+
+e2e_pass "the frame followed the pointer; the clipboard held exactly the ${fw}x$fh target, then the ${nw}x$nh neighbour"

@@ -92,6 +92,7 @@ TEST_F(WindowPickTest, ArmingTurnsOffOnTopOpensAnEmptyKeyedFrameAndNeverWaits) {
         EXPECT_EQ(pick_armed, 1);
         EXPECT_EQ(read_control_property(main_window::编辑框1, content), "");
         EXPECT_EQ(read_control_property(MainWindow, always_on_top), 0);
+        EXPECT_FALSE(desk.kept_above[get_window_handle(MainWindow)]);
         EXPECT_EQ(read_control_property(MainWindow, visible), 0);
         EXPECT_TRUE(desk.waits.empty());
         EXPECT_EQ(pick_event_count, 2);
@@ -251,6 +252,7 @@ TEST_F(WindowPickTest, ThirdQualifyingEventCapturesAndEndsThePick) {
     EXPECT_EQ(desk.sounds.size(), 1u);
     EXPECT_EQ(read_control_property(MainWindow, visible), 1);
     EXPECT_EQ(read_control_property(MainWindow, always_on_top), 1);
+    EXPECT_TRUE(desk.kept_above[get_window_handle(MainWindow)]);
 
     // Once picked, clicks do nothing until the next arming.
     left_click();
