@@ -5,13 +5,16 @@
 
 namespace {
 Desktop* current_desktop = nullptr;
-}
+// The device starts once per desktop, as the set-up runs once.
+bool input_device_started = false;
+}  // namespace
 
 Desktop& desktop() {
     return *current_desktop;
 }
 void use_desktop(Desktop* d) {
     current_desktop = d;
+    input_device_started = false;
 }
 
 ShotBytes take_screen_snapshot() {
@@ -55,8 +58,6 @@ namespace {
 ControlRef input_device{nullptr, nullptr};
 std::string input_device_window;
 std::string input_device_name;
-// The desktop the device was started on: once per desktop, as the set-up runs once.
-Desktop* input_device_desktop = nullptr;
 int input_device_interval = 50;
 
 void on_device_motion() {
@@ -78,10 +79,10 @@ void set_input_device_interval(ControlRef, int milliseconds) {
 }
 
 void enable_input_device(ControlRef, int) {
-    if (input_device.window == nullptr || input_device_desktop == &desktop()) {
+    if (input_device.window == nullptr || input_device_started) {
         return;
     }
-    input_device_desktop = &desktop();
+    input_device_started = true;
     desktop().start_input_device(on_device_motion, on_device_button, input_device_interval);
 }
 
