@@ -43,6 +43,7 @@ struct LoadedWindow {
     // The colour key of a layered window; only its controls of another colour show.
     bool keyed = false;
     int colour_key = 0;
+    bool mask_pending = false;
 };
 
 namespace {
@@ -58,6 +59,7 @@ LoadedWindow* find_window(const char* name) {
 }
 
 void update_colour_key_mask(LoadedWindow* w);
+void apply_colour_key_mask(LoadedWindow* w);
 
 void call_handler(const Handler& handler, int a, int b, int c) {
     if (auto* plain = std::get_if<PlainHandler>(&handler)) {
@@ -277,10 +279,7 @@ class RuntimeWindow : public QWidget {
 
 // The parts of a colour-keyed window that are not the key colour: its visible controls
 // of another colour. The rest of it is cut away, so it is neither seen nor clicked.
-void update_colour_key_mask(LoadedWindow* w) {
-    if (!w->keyed) {
-        return;
-    }
+void apply_colour_key_mask(LoadedWindow* w) {
     QRegion shown;
     if (w->description->background_colour == w->colour_key) {
         for (const auto& [name, control] : w->controls) {
@@ -302,6 +301,23 @@ void update_colour_key_mask(LoadedWindow* w) {
     // An empty mask means none at all to Qt: a pixel outside the window stands for
     // "nothing shows".
     w->widget->setMask(shown.isEmpty() ? QRegion(-1, -1, 1, 1) : shown);
+}
+
+// A handler moves and sizes the controls one property at a time: the mask follows once
+// it has returned, in one change instead of a dozen (each of which costs the X server a
+// repaint of what lies beneath).
+void update_colour_key_mask(LoadedWindow* w) {
+    if (!w->keyed || w->mask_pending) {
+        return;
+    }
+    w->mask_pending = true;
+    QMetaObject::invokeMethod(
+        w->widget,
+        [w] {
+            w->mask_pending = false;
+            apply_colour_key_mask(w);
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- control kinds ----
@@ -1145,7 +1161,7 @@ void set_window_colour_key(long long handle, int colour) {
         if (static_cast<long long>(w->widget->internalWinId()) == handle) {
             w->keyed = true;
             w->colour_key = colour;
-            update_colour_key_mask(w.get());
+            apply_colour_key_mask(w.get());
         }
     }
     desktop().set_colour_key(handle, colour);

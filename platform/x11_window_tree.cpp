@@ -3,6 +3,7 @@
 #include <xcb/composite.h>
 #include <xcb/shape.h>
 
+#include <QSocketNotifier>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,10 @@ X11WindowTree::X11WindowTree(xcb_connection_t* c, xcb_screen_t* screen)
         watch_ = nullptr;
     } else {
         watch(root_);
+        // Heard of as they come too, so that they never pile up unread.
+        notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(watch_),
+                                                      QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { take_notice(); });
     }
 
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
@@ -65,6 +70,7 @@ X11WindowTree::X11WindowTree(xcb_connection_t* c, xcb_screen_t* screen)
 }
 
 X11WindowTree::~X11WindowTree() {
+    notifier_.reset();
     if (watch_ != nullptr) {
         xcb_disconnect(watch_);
     }

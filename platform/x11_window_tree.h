@@ -7,10 +7,13 @@
 #include <xcb/xcb.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "platform/desktop.h"
+
+class QSocketNotifier;
 
 class X11WindowTree {
    public:
@@ -77,6 +80,7 @@ class X11WindowTree {
     // connection of its own hears of every window mapped, moved, restacked or destroyed
     // at the top level, and of child windows within the clients looked at.
     xcb_connection_t* watch_ = nullptr;
+    std::unique_ptr<QSocketNotifier> notifier_;
     struct TopLevel {
         xcb_window_t window;
         ScreenRect outer;

@@ -79,6 +79,13 @@ class WindowPickTest : public AppTest {
     }
 
     QImage screen_part(int x, int y, int w, int h) const { return desk.screen.copy(x, y, w, h); }
+
+    // The frame window's mask once the handler that changed its controls has returned.
+    static QRegion frame_mask() {
+        QCoreApplication::sendPostedEvents();
+        QWidget* window = QWidget::find(static_cast<WId>(get_window_handle(PickFrameWindow)));
+        return window != nullptr ? window->mask() : QRegion(0, 0, 99999, 99999);
+    }
 };
 std::function<void()> WindowPickTest::inside;
 
@@ -104,9 +111,7 @@ TEST_F(WindowPickTest, ArmingTurnsOffOnTopOpensAnEmptyKeyedFrameAndNeverWaits) {
         EXPECT_EQ(geometry(画板1).height, 0);
         long long frame = get_window_handle(PickFrameWindow);
         EXPECT_EQ(desk.colour_keys[frame], 0x00FF00FF);
-        QWidget* window = QWidget::find(static_cast<WId>(frame));
-        ASSERT_NE(window, nullptr);
-        EXPECT_TRUE((window->mask() & window->rect()).isEmpty());
+        EXPECT_TRUE((frame_mask() & QRect(0, 0, 169, 142)).isEmpty());
     });
 }
 
@@ -131,9 +136,7 @@ TEST_F(WindowPickTest, FrameIsLaidOncePerWindowAroundItsNormalRectangleWithItsSn
         EXPECT_EQ(decoded(read_control_property(画板1, background_picture)),
                   screen_part(200, 150, 400, 300));
         // Only the red edges and the snapshot show; the key colour between is cut away.
-        QWidget* window = QWidget::find(static_cast<WId>(get_window_handle(PickFrameWindow)));
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->mask(), QRegion(0, 0, 408, 308));
+        EXPECT_EQ(frame_mask(), QRegion(0, 0, 408, 308));
         EXPECT_EQ(desk.grabs, 1);
 
         // Moving within the same window asks nothing more.
@@ -206,10 +209,8 @@ TEST_F(WindowPickTest, ScreenSizedWindowGetsTheFrameAlongTheScreenBordersAndNoSn
         EXPECT_EQ(pick_target_height, 592);
         EXPECT_EQ(read_control_property(画板1, visible), 0);
         EXPECT_EQ(desk.grabs, 1);  // taken all the same
-        QWidget* window = QWidget::find(static_cast<WId>(get_window_handle(PickFrameWindow)));
-        ASSERT_NE(window, nullptr);
         QRegion ring = QRegion(0, 0, 800, 600) - QRegion(4, 4, 792, 592);
-        EXPECT_EQ(window->mask(), ring);
+        EXPECT_EQ(frame_mask(), ring);
         left_click();
     });
     EXPECT_EQ(decoded(current_shot), desk.screen);
