@@ -82,7 +82,8 @@ void X11WindowTree::watch(xcb_window_t w) {
     if (watch_ == nullptr || !watched_.insert(w).second) {
         return;
     }
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // Its children's changes, and its own end.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(watch_, w, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(watch_);
 }
@@ -117,6 +118,8 @@ void X11WindowTree::take_notice() {
                     leaves_.erase(e->event);
                     if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY) {
                         leaves_.erase(e->window);
+                        watched_.erase(e->window);
+                        last_normal_.erase(e->window);
                     }
                 }
                 break;
