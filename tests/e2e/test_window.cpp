@@ -3,6 +3,7 @@
 // top left, clockwise), so that a shifted, cropped or scaled picture of it shows.
 // Usage: test_window TITLE X Y WIDTH HEIGHT
 
+#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -86,9 +87,24 @@ int main(int argc, char** argv) {
     hints[6] = hints[8] = height;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
-    xcb_map_window(c, w);
-    xcb_flush(c);
-
+    // A window manager that is still starting may drop the request: ask again until the
+    // window is mapped.
+    bool mapped = false;
+    while (!mapped) {
+        xcb_map_window(c, w);
+        xcb_flush(c);
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        if (poll(&fd, 1, 300) < 0) {
+            return 1;
+        }
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            mapped = mapped || (event->response_type & 0x7F) == XCB_MAP_NOTIFY;
+            free(event);
+        }
+        if (xcb_connection_has_error(c) != 0) {
+            return 1;
+        }
+    }
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
         free(event);
     }
