@@ -70,7 +70,20 @@ framed() {
     (($(e2e_compare_ae "$E2E_TMP/frame-inside.png" "$5") == 0))
 }
 frame_around_target() { framed "$fx" "$fy" "$fw" "$fh" "$reference"; }
-frame_around_neighbour() { framed "$nx" "$ny" "$nw" "$nh" "$neighbour_reference"; }
+# The neighbour's title bar may show either focus look by then (hiding the main window
+# hands the focus on): its client area is what must match.
+read -r ncx ncy ncw nch <<<"$(e2e_client_geometry "$neighbour")"
+e2e_crop "$neighbour_reference" $((ncx - nx)) $((ncy - ny)) "$ncw" "$nch" "$E2E_TMP/neighbour-client.png"
+# client_matches PICTURE: PICTURE, the neighbour with its frame, shows its client area.
+client_matches() {
+    e2e_crop "$1" $((ncx - nx)) $((ncy - ny)) "$ncw" "$nch" "$E2E_TMP/client-part.png"
+    (($(e2e_compare_ae "$E2E_TMP/client-part.png" "$E2E_TMP/neighbour-client.png") == 0))
+}
+frame_around_neighbour() {
+    frame_around "$nx" "$ny" "$nw" "$nh" || return 1
+    e2e_crop "$E2E_TMP/frame.png" "$nx" "$ny" "$nw" "$nh" "$E2E_TMP/frame-inside.png"
+    client_matches "$E2E_TMP/frame-inside.png"
+}
 frame_along_screen() { frame_around 4 4 1272 792; }
 
 e2e_click_button "$wid" 窗口
@@ -127,8 +140,8 @@ clip_is_neighbour() {
 }
 e2e_wait_until 15 "the neighbour's ${nw}x$nh picture on the clipboard" clip_is_neighbour
 "$IM_CONVERT" "$E2E_TMP/clipboard-2.png" -alpha off "$E2E_TMP/clipboard-2-rgb.png"
-diff=$(e2e_compare_ae "$E2E_TMP/clipboard-2-rgb.png" "$neighbour_reference")
-((diff == 0)) || e2e_fail "the neighbour's shot differs from it in $diff pixels ($E2E_TMP/clipboard-2.png)"
+client_matches "$E2E_TMP/clipboard-2-rgb.png" ||
+    e2e_fail "the neighbour's shot differs from it in its client area ($E2E_TMP/clipboard-2.png)"
 main_shown() { xwininfo -id "$wid" | grep -q IsViewable; }
 e2e_wait_until 10 "the main window to show again" main_shown
 
