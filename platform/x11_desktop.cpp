@@ -320,8 +320,11 @@ class X11Desktop : public Desktop {
     void play_sound(const ShotBytes& wav) override { play_wav_async(wav); }
 
     void show_message(const std::string& text, const std::string& title) override {
-        QMessageBox box;
-        box.setWindowTitle(QString::fromStdString(title));
+        // Over the window the user is working in, where there is one.
+        QMessageBox box(QApplication::activeWindow());
+        // An empty title would show the program's file name; a message without a title
+        // shows a blank title bar.
+        box.setWindowTitle(title.empty() ? QStringLiteral(" ") : QString::fromStdString(title));
         box.setText(QString::fromStdString(text));
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
