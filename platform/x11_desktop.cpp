@@ -192,6 +192,8 @@ class X11Desktop : public Desktop {
             order_ = std::make_unique<EventOrder>(tree_.get());
             qApp->installNativeEventFilter(order_.get());
         }
+        // Once the message loop runs, so the main window is not kept waiting for it.
+        QTimer::singleShot(0, qApp, [] { prepare_sound_output(); });
     }
     ~X11Desktop() override {
         if (order_ != nullptr && qApp != nullptr) {

@@ -20,6 +20,8 @@ packages=(
     # end-to-end tests: X server, window manager, input, clipboard, images
     xvfb xfonts-base xauth openbox xdotool wmctrl xclip imagemagick
     x11-utils x11-apps x11-xserver-utils procps
+    # the capture sound, played into a sound server of the test's own
+    pulseaudio pulseaudio-utils
     # end-to-end printing: a CUPS scheduler of the test's own with a cups-pdf queue,
     # and poppler to read the PDF page back
     cups cups-client printer-driver-cups-pdf poppler-utils
