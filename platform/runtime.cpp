@@ -274,8 +274,11 @@ class RuntimeWindow : public QWidget {
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
         fit_frame();
-        // The window manager tells the frame shortly after mapping.
-        QTimer::singleShot(50, this, [this] { fit_frame(); });
+        // The window manager tells the frame shortly after mapping, later on a busy
+        // machine; fitting again costs nothing when the frame has not changed.
+        for (int after : {50, 250, 1000}) {
+            QTimer::singleShot(after, this, [this] { fit_frame(); });
+        }
     }
 
    private:
