@@ -21,7 +21,6 @@ for round in 1 2 3; do
         e2e_fail "cannot make the screen pattern"
     timeout 20 "$IM_DISPLAY" -window root "$E2E_TMP/pattern.png" || true
 
-    xdotool mousemove 0 0 # off 全屏, where the last round left it: the click moves it back
     e2e_click_button "$wid" 全屏
     e2e_wait_until 15 "the clipboard to offer image/png after capture $round" e2e_clipboard_offers image/png
     e2e_read_clipboard_png "$E2E_TMP/shot-$round.png"
@@ -42,7 +41,6 @@ for round in 1 2 3; do
 done
 
 # The next capture takes the clipboard back, and xclip, no longer its owner, ends.
-xdotool mousemove 0 0
 e2e_click_button "$wid" 全屏
 e2e_wait_until 15 "the clipboard to offer image/png again" e2e_clipboard_offers image/png
 e2e_wait_until 10 "xclip to end once the program took the clipboard back" e2e_not_running "$xclip_pid"

@@ -21,7 +21,6 @@ message_only() { dialog_closed && e2e_has_dialog "$E2E_PID"; }
 
 # type_name PATH: opens the save dialog and types PATH, leaving the dialog open.
 type_name() {
-    xdotool mousemove 0 0 # off 保存, where an earlier save left it: the click moves it back
     e2e_click_button "$wid" 保存
     e2e_wait_until 15 "the save dialog '保存截图'" dialog_open
     xdotool type --delay 5 "$1" || e2e_fail "xdotool could not type the file name"
