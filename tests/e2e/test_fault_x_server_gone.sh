@@ -3,20 +3,31 @@
 # seconds with exit code 1 (Qt ends a program whose display is gone that way), not by a
 # signal and with no core dump, and the files it wrote before stay whole.
 #
-# Three cases, each on an X server of its own: a shutdown (SIGTERM) while the program
+# Four cases, each on an X server of its own: a shutdown (SIGTERM) while the program
 # idles after a capture and a click in the options window, owning the clipboard; a crash
-# (SIGKILL) while the editor is open, its own loop running inside the main window's; and
-# a crash while the save dialog is open.
+# (SIGKILL) while the editor is open, its own loop running inside the main window's; a
+# crash while the save dialog is open; and a crash while the capture sound plays on a
+# sound server of the test's own.
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
 
-# start CASE: a desktop and a program of its own in folder CASE, with a capture taken.
+pulse=$E2E_TMP/pulse
+mkdir -p "$pulse/run"
+chmod 700 "$pulse/run"
+export XDG_RUNTIME_DIR=$pulse/run PULSE_SERVER=unix:$pulse/native
+HOME=$pulse pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    -L "module-null-sink sink_name=out" -L "module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" \
+    --log-target=file:"$pulse/server.log" >/dev/null 2>&1 &
+e2e_track_pid $!
+e2e_wait_until 10 "the sound server to answer" pactl info
+
+# start CASE [SOUND]: a desktop and a program of its own in folder CASE, with a capture
+# taken; the capture sound only when SOUND is given.
 start() {
     e2e_start_desktop 640x480
     exe=$(e2e_make_program_folder "$1")
     folder=$(dirname "$exe")
-    # No capture sound (the machine may have no sound server).
-    printf '[截图时声音]\r\n是否播放=假\r\n' >"$folder/设置.ini"
+    [[ -n ${2:-} ]] || printf '[截图时声音]\r\n是否播放=假\r\n' >"$folder/设置.ini"
     (ulimit -c unlimited && cd "$E2E_TMP/cwd" && exec "$exe") >"$E2E_TMP/$1.log" 2>&1 &
     E2E_PID=$!
     e2e_track_pid "$E2E_PID"
@@ -80,4 +91,15 @@ e2e_wait_until 15 "the save dialog '保存截图'" dialog_open
 x_server_goes KILL save
 only_files save 设置.ini
 
-e2e_pass "a shutdown and two crashes of the X server: the program ended each time with status 1 at once, its files whole"
+# ---- the capture sound playing: the X server goes while the sound server has the
+# stream of a second capture
+start sound with-sound
+playing() { [[ -n $(pactl list short sink-inputs 2>/dev/null) ]]; }
+silent() { ! playing; }
+e2e_wait_until 10 "the first capture's sound to end" silent
+e2e_click_button "$wid" 全屏
+e2e_wait_until 10 "the second capture's sound to play" playing
+x_server_goes KILL sound
+only_files sound
+
+e2e_pass "a shutdown and three crashes of the X server: the program ended each time with status 1 at once, its files whole"
