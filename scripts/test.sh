@@ -25,7 +25,7 @@ cmake --build build-fuzz
 
 stage "Fuzz targets"
 ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
-cat build-fuzz/fuzz/*/summary
+cat build-fuzz/fuzz/runs/*/summary
 
 stage "Unit tests under the sanitizers"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
