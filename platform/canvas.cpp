@@ -390,7 +390,7 @@ void canvas_draw_ellipse(ControlRef canvas, int x1, int y1, int x2, int y2) {
 void canvas_draw_polygon(ControlRef canvas, const int* points, int count) {
     QPolygon polygon;
     for (int i = 0; i < count; ++i) {
-        polygon << QPoint(points[2 * i], points[2 * i + 1]);
+        polygon << QPoint(points[2 * std::size_t(i)], points[2 * std::size_t(i) + 1]);
     }
     draw_shape(canvas, [&](QPainter& p, int pen) {
         p.drawPolygon(polygon);

@@ -41,6 +41,8 @@ bool valid_utf8(const std::string& s) {
 // A settings file written on the original system is GBK; everything else is UTF-8.
 std::string gbk_to_utf8(const std::string& in) {
     iconv_t cd = iconv_open("UTF-8", "GBK");
+    // iconv's failure value is a pointer made from -1.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return {};
     }
@@ -120,7 +122,7 @@ bool item_of(const std::string& line, std::string* key, std::string* value) {
 // skipped, so a huge or binary file costs time but never a huge buffer.
 template <class Each>
 void for_each_line(const std::string& file, Each each) {
-    constexpr std::size_t longest = 64 * 1024;
+    constexpr std::size_t longest = std::size_t{64} * 1024;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return;

@@ -1150,6 +1150,7 @@ int run_message_loop() {
 }
 
 void end_process(int code) {
+    // NOLINTNEXTLINE(modernize-loop-convert): a reversed range does not build with clang 14
     for (auto it = exit_routines.rbegin(); it != exit_routines.rend(); ++it) {
         (*it)();
     }

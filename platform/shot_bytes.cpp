@@ -164,7 +164,8 @@ QImage ShotBytes::image() const {
             auto* keep = new Keep{d->bytes, d->owner};
             d->image = QImage(
                 reinterpret_cast<const uchar*>(keep->bytes.constData()) + bmp_header_size, w, h,
-                w * 4, QImage::Format_RGB32, [](void* p) { delete static_cast<Keep*>(p); }, keep);
+                qsizetype{w} * 4, QImage::Format_RGB32,
+                [](void* p) { delete static_cast<Keep*>(p); }, keep);
         } else {
             QBuffer buffer(&d->bytes);
             buffer.open(QIODevice::ReadOnly);

@@ -53,6 +53,8 @@ struct ShmSegment {
             return false;
         }
         void* at = shmat(shmid, nullptr, 0);
+        // shmat's failure value is a pointer made from -1.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         if (at == reinterpret_cast<void*>(-1)) {
             shmctl(shmid, IPC_RMID, nullptr);
             return false;
@@ -449,7 +451,8 @@ class X11Desktop : public Desktop {
             copy_opaque(pixels, source, bytes / 4);
         } else {
             for (int y = 0; y < on_screen.height(); ++y) {
-                copy_opaque(pixels + (y + dy) * row + dx * 4, source + y * on_screen.width() * 4,
+                copy_opaque(pixels + std::ptrdiff_t{y + dy} * row + std::ptrdiff_t{dx} * 4,
+                            source + std::ptrdiff_t{y} * on_screen.width() * 4,
                             static_cast<std::size_t>(on_screen.width()));
             }
         }

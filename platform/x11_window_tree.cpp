@@ -186,6 +186,7 @@ xcb_window_t X11WindowTree::topmost_at(int x, int y) {
         take_notice();
     }
     // Bottom first: the last one that holds the point is on top.
+    // NOLINTNEXTLINE(modernize-loop-convert): a reversed range does not build with clang 14
     for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
         const ScreenRect& r = it->outer;
         if (x >= r.left && y >= r.top && x < r.right && y < r.bottom) {
@@ -229,6 +230,7 @@ xcb_window_t X11WindowTree::client_of(xcb_window_t top) {
                 }
             }
             std::vector<xcb_get_property_cookie_t> cookies;
+            cookies.reserve(next.size());
             for (xcb_window_t w : next) {
                 cookies.push_back(xcb_get_property(c_, 0, w, wm_state_, XCB_ATOM_ANY, 0, 0));
             }

@@ -14,6 +14,9 @@ stage() { printf '\n==== %s\n' "$*"; }
 stage "Release build"
 bash scripts/build.sh
 
+stage "Static analysis (clang-tidy)"
+bash scripts/static_analysis.sh build
+
 stage "Sanitizer build (build-asan)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANYING_SANITIZE=ON
 cmake --build build-asan
