@@ -23,6 +23,9 @@ int from_qcolor(const QColor& colour);
 class ControlImpl {
    public:
     ControlImpl(LoadedWindow* window, const ControlDescription& description);
+    // A control is its widget's one owner (through the widget's parent): never copied.
+    ControlImpl(const ControlImpl&) = delete;
+    ControlImpl& operator=(const ControlImpl&) = delete;
     virtual ~ControlImpl() = default;
     virtual QWidget* widget() { return nullptr; }
     // Kind-specific properties; false lets the generic ones answer.

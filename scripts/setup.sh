@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    build-essential cmake ninja-build pkg-config clang-tidy
+    build-essential cmake ninja-build pkg-config clang-tidy cppcheck
     # Qt 6.4 and its plugins (xcb/offscreen platforms, SVG icons, image codecs)
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-multimedia-dev
     qt6-svg-dev libqt6svg6 qt6-image-formats-plugins

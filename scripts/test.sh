@@ -14,8 +14,9 @@ stage() { printf '\n==== %s\n' "$*"; }
 stage "Release build"
 bash scripts/build.sh
 
-stage "Static analysis (clang-tidy)"
+stage "Static analysis (clang-tidy, cppcheck)"
 bash scripts/static_analysis.sh build
+bash scripts/cppcheck.sh
 
 stage "Sanitizer build (build-asan)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANYING_SANITIZE=ON
