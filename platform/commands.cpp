@@ -7,7 +7,7 @@
 
 namespace {
 Desktop* current_desktop = nullptr;
-}
+}  // namespace
 
 Desktop& desktop() {
     return *current_desktop;
@@ -64,6 +64,7 @@ namespace {
 ControlRef input_device{nullptr, nullptr};
 std::string input_device_window;
 std::string input_device_name;
+int input_device_interval = 50;
 
 void on_device_motion() {
     raise_control_event(input_device, Event::input_motion);
@@ -79,14 +80,16 @@ void init_input_device(ControlRef device, bool, bool, bool) {
     input_device = {input_device_window.c_str(), input_device_name.c_str()};
 }
 
-void set_input_device_interval(ControlRef, int) {}
+void set_input_device_interval(ControlRef, int milliseconds) {
+    input_device_interval = milliseconds;
+}
 
 void enable_input_device(ControlRef, int) {
     if (input_device.window == nullptr) {
         return;
     }
     // The desktop starts its device once, however often it is enabled.
-    desktop().start_input_device(on_device_motion, on_device_button);
+    desktop().start_input_device(on_device_motion, on_device_button, input_device_interval);
 }
 
 void attach_balloon_tooltip(ControlRef, ControlRef target, const std::string& text, int) {

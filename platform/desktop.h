@@ -64,7 +64,11 @@ class Desktop {
     // desktop's part.
     virtual void print_picture(const ShotBytes& picture, int left, int top, int width,
                                int height) = 0;
-    virtual void start_input_device(void (*motion)(), void (*button)(int code)) = 0;
+    // Pointer motion and buttons anywhere on the screen; the pointer is also looked at
+    // every `interval` ms, as a warped pointer makes no motion event.
+    virtual void start_input_device(void (*motion)(), void (*button)(int code), int interval) = 0;
+    // Keeps the window above others, or no longer, also across hiding and showing it.
+    virtual void keep_above(WindowHandle window, bool above) = 0;
     // Pixels of the key colour become transparent and let the pointer through.
     virtual void set_colour_key(WindowHandle window, int colour) = 0;
 };

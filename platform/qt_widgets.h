@@ -31,6 +31,7 @@ class ControlImpl {
 
     Value read(std::string_view name);
     void write(std::string_view name, const Value& value);
+    void write_value(std::string_view name, const Value& value);
     void raise(Event event, int a = 0, int b = 0, int c = 0);
     ControlRef ref() const;
 

@@ -41,6 +41,10 @@ struct LoadedWindow {
     QRect outer;
     bool always_on_top = false;
     Value title;
+    // The colour key of a layered window; only its controls of another colour show.
+    bool keyed = false;
+    int colour_key = 0;
+    bool mask_pending = false;
 };
 
 namespace {
@@ -54,6 +58,9 @@ LoadedWindow* find_window(const char* name) {
     auto it = loaded.find(std::string_view(name));
     return it == loaded.end() ? nullptr : it->second.get();
 }
+
+void update_colour_key_mask(LoadedWindow* w);
+void apply_colour_key_mask(LoadedWindow* w);
 
 void call_handler(const Handler& handler, int a, int b, int c) {
     if (auto* plain = std::get_if<PlainHandler>(&handler)) {
@@ -267,14 +274,60 @@ class RuntimeWindow : public QWidget {
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
         fit_frame();
-        // The window manager tells the frame shortly after mapping.
-        QTimer::singleShot(50, this, [this] { fit_frame(); });
+        // The window manager tells the frame shortly after mapping, later on a busy
+        // machine; fitting again costs nothing when the frame has not changed.
+        for (int after : {50, 250, 1000}) {
+            QTimer::singleShot(after, this, [this] { fit_frame(); });
+        }
     }
 
    private:
     LoadedWindow* window_;
     QMargins margins_;
 };
+
+// The parts of a colour-keyed window that are not the key colour: its visible controls
+// of another colour. The rest of it is cut away, so it is neither seen nor clicked.
+void apply_colour_key_mask(LoadedWindow* w) {
+    QRegion shown;
+    if (w->description->background_colour == w->colour_key) {
+        for (const auto& [name, control] : w->controls) {
+            QWidget* cw = control->widget();
+            if (cw == nullptr || !cw->isVisibleTo(w->widget) || cw->size().isEmpty()) {
+                continue;
+            }
+            Value background = control->read("background_colour");
+            const int* colour = std::get_if<int>(&background);
+            if (colour != nullptr && *colour == w->colour_key) {
+                continue;
+            }
+            shown += QRect(cw->mapTo(w->widget, QPoint(0, 0)), cw->size());
+        }
+        shown &= QRect(QPoint(0, 0), w->outer.size());
+    } else {
+        shown = QRect(QPoint(0, 0), w->outer.size());
+    }
+    // An empty mask means none at all to Qt: a pixel outside the window stands for
+    // "nothing shows".
+    w->widget->setMask(shown.isEmpty() ? QRegion(-1, -1, 1, 1) : shown);
+}
+
+// A handler moves and sizes the controls one property at a time: the mask follows once
+// it has returned, in one change instead of a dozen (each of which costs the X server a
+// repaint of what lies beneath).
+void update_colour_key_mask(LoadedWindow* w) {
+    if (!w->keyed || w->mask_pending) {
+        return;
+    }
+    w->mask_pending = true;
+    QMetaObject::invokeMethod(
+        w->widget,
+        [w] {
+            w->mask_pending = false;
+            apply_colour_key_mask(w);
+        },
+        Qt::QueuedConnection);
+}
 
 // ---- control kinds ----
 
@@ -770,19 +823,18 @@ void window_set(LoadedWindow* w, std::string_view name, const Value& value) {
     } else if (name == "width") {
         w->outer.setWidth(as_int());
         widget->apply_outer();
+        update_colour_key_mask(w);
     } else if (name == "height") {
         w->outer.setHeight(as_int());
         widget->apply_outer();
+        update_colour_key_mask(w);
     } else if (name == "visible") {
         set_visible(w, as_int() != 0);
     } else if (name == "always_on_top") {
         w->always_on_top = as_int() != 0;
-        // Changing the flag through the QWindow keeps a shown window on the screen.
-        if (widget->windowHandle() != nullptr && widget->isVisible()) {
-            widget->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, w->always_on_top);
-        } else {
-            widget->setWindowFlag(Qt::WindowStaysOnTopHint, w->always_on_top);
-        }
+        // Through the desktop, not through Qt's window flag: a change of that flag makes
+        // Qt put a new system window, under a new handle, the next time it shows it.
+        desktop().keep_above(static_cast<WindowHandle>(widget->winId()), w->always_on_top);
     } else if (name == "title") {
         widget->setWindowTitle(QString::fromStdString(std::get<std::string>(value)));
     } else if (name == "background_colour") {
@@ -848,6 +900,14 @@ Value ControlImpl::read(std::string_view name) {
 }
 
 void ControlImpl::write(std::string_view name, const Value& value) {
+    write_value(name, value);
+    if (name == "left" || name == "top" || name == "width" || name == "height" ||
+        name == "visible") {
+        update_colour_key_mask(window);
+    }
+}
+
+void ControlImpl::write_value(std::string_view name, const Value& value) {
     if (set(name, value)) {
         return;
     }
@@ -970,12 +1030,20 @@ void load_window(WindowRef window, WindowRef parent, bool modal) {
             cw->setGeometry(cd.left, cd.top, cd.width, cd.height);
             apply_cursor(cw, cd.cursor);
             if (cd.native) {
+                // Only this control gets a system window; its siblings stay drawn by the
+                // window, as the window under the pointer is looked for among them.
+                QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
                 cw->setAttribute(Qt::WA_NativeWindow);
             }
             cw->setVisible(cd.shown);
             cw->raise();
         }
         w->controls[cd.name] = std::move(control);
+    }
+    if (d->overlay) {
+        // The system window exists before `created` runs, so showing the overlay after
+        // its handler (which waits and grabs the screen) is a bare map.
+        widget->winId();
     }
 
     raise_from(d->events, Event::created, 0, 0, 0);
@@ -1105,4 +1173,15 @@ void raise_control_event(ControlRef control, Event event, int a, int b, int c) {
     if (ControlImpl* ctrl = find_control(control)) {
         ctrl->raise(event, a, b, c);
     }
+}
+
+void set_window_colour_key(long long handle, int colour) {
+    for (auto& [name, w] : loaded) {
+        if (static_cast<long long>(w->widget->internalWinId()) == handle) {
+            w->keyed = true;
+            w->colour_key = colour;
+            apply_colour_key_mask(w.get());
+        }
+    }
+    desktop().set_colour_key(handle, colour);
 }

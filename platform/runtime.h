@@ -49,5 +49,9 @@ int run_message_loop();
 // Raises a control's event as the runtime does, with the event's values.
 void raise_control_event(ControlRef control, Event event, int a = 0, int b = 0, int c = 0);
 
+// Makes the key colour of a loaded window (by its handle) transparent and click-through:
+// only its controls of another colour show, and the desktop looks through the rest.
+void set_window_colour_key(long long handle, int colour);
+
 // Closing every loaded window, for tests that start each case afresh.
 void destroy_all_windows();

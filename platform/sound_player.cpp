@@ -59,6 +59,9 @@ void play_wav_async(const ShotBytes& wav) {
         return;
     }
     QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull() && !QMediaDevices::audioOutputs().isEmpty()) {
+        device = QMediaDevices::audioOutputs().first();
+    }
     if (device.isNull() || !device.isFormatSupported(format)) {
         return;
     }
@@ -74,4 +77,10 @@ void play_wav_async(const ShotBytes& wav) {
         }
     });
     sink->start(buffer);
+}
+
+void prepare_sound_output() {
+    // The sound system tells its devices only a while after it is first asked; asking
+    // once the program is up means the first capture finds the device there.
+    QMediaDevices::defaultAudioOutput();
 }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/desktop.h"
+#include "platform/runtime.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ bool SetLayeredWindowAttributes(long long window, std::uint32_t key, int /*alpha
         return false;
     }
     if ((flags & LWA_COLORKEY) != 0) {
-        desktop().set_colour_key(window, static_cast<int>(key));
+        set_window_colour_key(window, static_cast<int>(key));
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -16,14 +17,18 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <thread>
 
 #include "platform/clipboard_picture.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/sound_player.h"
+#include "platform/x11_window_tree.h"
 
 namespace {
 
@@ -146,6 +151,35 @@ void copy_opaque(unsigned char* to, const unsigned char* from, std::size_t pixel
     }
 }
 
+void read_input_events();
+
+// Sees every event of Qt's connection before Qt does. The input device's events that the
+// server sent before it are raised first, so that a click reaches the window pick before
+// it reaches a button; and an overlay that leaves the screen is forgotten.
+void window_mapped(xcb_window_t window);
+
+class EventOrder : public QAbstractNativeEventFilter {
+   public:
+    explicit EventOrder(X11WindowTree* tree) : tree_(tree) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        read_input_events();
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) == XCB_UNMAP_NOTIFY) {
+            tree_->window_unmapped(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
+        }
+        if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
+            window_mapped(reinterpret_cast<xcb_map_notify_event_t*>(event)->window);
+        }
+        return false;
+    }
+
+   private:
+    X11WindowTree* tree_;
+};
+
 class X11Desktop : public Desktop {
    public:
     X11Desktop() : c_(qt_connection()) {
@@ -154,6 +188,16 @@ class X11Desktop : public Desktop {
             const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
             has_shm_ = shm != nullptr && shm->present;
             pool_->c = c_;
+            tree_ = std::make_unique<X11WindowTree>(c_, root_);
+            order_ = std::make_unique<EventOrder>(tree_.get());
+            qApp->installNativeEventFilter(order_.get());
+        }
+        // Once the message loop runs, so the main window is not kept waiting for it.
+        QTimer::singleShot(0, qApp, [] { prepare_sound_output(); });
+    }
+    ~X11Desktop() override {
+        if (order_ != nullptr && qApp != nullptr) {
+            qApp->removeNativeEventFilter(order_.get());
         }
     }
 
@@ -222,50 +266,29 @@ class X11Desktop : public Desktop {
         if (width <= 0 || height <= 0 || !window_rect(window, &r)) {
             return {};
         }
-        return grab_area(QRect(r.left, r.top, width, height));
+        QRect area(r.left, r.top, width, height);
+        if (tree_ == nullptr) {
+            return grab_area(area);
+        }
+        // Our own colour-keyed frame is not part of any window: it stays out of the shot.
+        return tree_->without_overlays([&] { return grab_area(area); });
     }
 
     WindowHandle window_under_pointer() override {
-        if (c_ == nullptr) {
-            return 0;
-        }
-        xcb_query_pointer_reply_t* reply =
-            xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_->root), nullptr);
-        if (reply == nullptr) {
-            return 0;
-        }
-        WindowHandle child = reply->child;
-        free(reply);
-        return child;
+        return tree_ != nullptr ? tree_->window_under_pointer() : 0;
     }
 
     bool window_rect(WindowHandle window, ScreenRect* rect) override {
-        if (c_ == nullptr || window == 0) {
-            return false;
-        }
-        auto w = static_cast<xcb_window_t>(window);
-        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
-        if (g == nullptr) {
-            return false;
-        }
-        xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
-            c_, xcb_translate_coordinates(c_, w, root_->root, 0, 0), nullptr);
-        if (t == nullptr) {
-            free(g);
-            return false;
-        }
-        *rect = {t->dst_x, t->dst_y, t->dst_x + g->width, t->dst_y + g->height};
-        free(g);
-        free(t);
-        return true;
+        return tree_ != nullptr && tree_->window_rect(window, rect);
     }
 
     bool window_normal_rect(WindowHandle window, ScreenRect* rect, int* show_command) override {
-        *show_command = 1;
-        return window_rect(window, rect);
+        return tree_ != nullptr && tree_->window_normal_rect(window, rect, show_command);
     }
 
-    WindowHandle window_parent(WindowHandle) override { return 0; }
+    WindowHandle window_parent(WindowHandle window) override {
+        return tree_ != nullptr ? tree_->window_parent(window) : 0;
+    }
 
     void wait(int milliseconds) override {
         if (c_ != nullptr) {
@@ -299,8 +322,11 @@ class X11Desktop : public Desktop {
     void play_sound(const ShotBytes& wav) override { play_wav_async(wav); }
 
     void show_message(const std::string& text, const std::string& title) override {
-        QMessageBox box;
-        box.setWindowTitle(QString::fromStdString(title));
+        // Over the window the user is working in, where there is one.
+        QMessageBox box(QApplication::activeWindow());
+        // An empty title would show the program's file name; a message without a title
+        // shows a blank title bar.
+        box.setWindowTitle(title.empty() ? QStringLiteral(" ") : QString::fromStdString(title));
         box.setText(QString::fromStdString(text));
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
@@ -318,9 +344,15 @@ class X11Desktop : public Desktop {
         }
     }
 
-    void start_input_device(void (*motion)(), void (*button)(int code)) override;
+    void start_input_device(void (*motion)(), void (*button)(int code), int interval) override;
 
-    void set_colour_key(WindowHandle, int) override {}
+    void keep_above(WindowHandle window, bool above) override;
+
+    void set_colour_key(WindowHandle window, int) override {
+        if (tree_ != nullptr) {
+            tree_->add_overlay(window);
+        }
+    }
 
    private:
     // The whole area on the screen, grabbed into a pooled buffer behind a BMP header.
@@ -445,7 +477,63 @@ class X11Desktop : public Desktop {
     bool has_shm_ = false;
     ShmSegment shm_;
     std::shared_ptr<ShotBufferPool> pool_ = std::make_shared<ShotBufferPool>();
+    std::unique_ptr<X11WindowTree> tree_;
+    std::unique_ptr<EventOrder> order_;
 };
+
+// ---- always on top, through the window manager ----
+
+// Windows that are to be kept above others: the window manager forgets it when a window
+// is hidden, so it is asked again each time the window is mapped.
+std::map<xcb_window_t, bool> kept_above;
+
+void ask_window_manager(xcb_window_t window, bool above) {
+    xcb_connection_t* c = qt_connection();
+    auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        xcb_atom_t a = r != nullptr ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        free(r);
+        return a;
+    };
+    static const xcb_atom_t state = atom("_NET_WM_STATE");
+    static const xcb_atom_t above_atom = atom("_NET_WM_STATE_ABOVE");
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = state;
+    event.data.data32[0] = above ? 1 : 0;  // _NET_WM_STATE_ADD or _NET_WM_STATE_REMOVE
+    event.data.data32[1] = above_atom;
+    event.data.data32[3] = 1;  // asked by an application
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_send_event(c, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+void window_mapped(xcb_window_t window) {
+    auto it = kept_above.find(window);
+    if (it != kept_above.end() && it->second) {
+        ask_window_manager(window, true);
+    }
+}
+
+void X11Desktop::keep_above(WindowHandle window, bool above) {
+    if (c_ == nullptr || window <= 0) {
+        return;
+    }
+    auto w = static_cast<xcb_window_t>(window);
+    kept_above[w] = above;
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
+    bool mapped = a != nullptr && a->map_state != XCB_MAP_STATE_UNMAPPED;
+    free(a);
+    if (mapped) {
+        ask_window_manager(w, above);
+    }
+}
 
 // ---- the input device: global pointer events from XInput 2 raw events ----
 
@@ -455,11 +543,49 @@ struct InputDevice {
     uint8_t xi_opcode = 0;
     void (*motion)() = nullptr;
     void (*button)(int) = nullptr;
+    QTimer* poll = nullptr;
+    xcb_window_t root = 0;
+    int x = -1;
+    int y = -1;
 };
 
 InputDevice input;
 
+void read_input_events();
+
+// A pointer moved by a program (a warp) makes no raw event: a moved pointer seen at a
+// look counts as motion too.
+void look_at_pointer() {
+    xcb_query_pointer_reply_t* p =
+        xcb_query_pointer_reply(input.c, xcb_query_pointer(input.c, input.root), nullptr);
+    if (p == nullptr) {
+        return;
+    }
+    bool moved = p->root_x != input.x || p->root_y != input.y;
+    input.x = p->root_x;
+    input.y = p->root_y;
+    free(p);
+    // Waiting for the reply may have queued events that the socket no longer signals.
+    read_input_events();
+    if (moved) {
+        input.motion();
+    }
+}
+
 void read_input_events() {
+    if (input.c == nullptr) {
+        return;
+    }
+    // Motion events that come in a row are raised as one: each asks for the window under
+    // the pointer afresh, so only the last of them matters. A button event raises the
+    // motion before it first, keeping the order.
+    bool moved = false;
+    auto raise_motion = [&] {
+        if (moved) {
+            moved = false;
+            input.motion();
+        }
+    };
     while (xcb_generic_event_t* event = xcb_poll_for_event(input.c)) {
         if ((event->response_type & 0x7F) == XCB_GE_GENERIC) {
             auto* ge = reinterpret_cast<xcb_ge_generic_event_t*>(event);
@@ -467,16 +593,18 @@ void read_input_events() {
                 auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
                 switch (ge->event_type) {
                     case XCB_INPUT_RAW_MOTION:
-                        input.motion();
+                        moved = true;
                         break;
                     case XCB_INPUT_RAW_BUTTON_PRESS:
                         if (raw->detail == 1) {
+                            raise_motion();
                             input.button(256);
                         }
                         break;
                     case XCB_INPUT_RAW_BUTTON_RELEASE:
                         // A left click is reported as press, release and click.
                         if (raw->detail == 1) {
+                            raise_motion();
                             input.button(256);
                             input.button(256);
                         }
@@ -488,9 +616,10 @@ void read_input_events() {
         }
         free(event);
     }
+    raise_motion();
 }
 
-void X11Desktop::start_input_device(void (*motion)(), void (*button)(int code)) {
+void X11Desktop::start_input_device(void (*motion)(), void (*button)(int code), int interval) {
     if (input.c != nullptr || c_ == nullptr) {
         return;
     }
@@ -524,6 +653,10 @@ void X11Desktop::start_input_device(void (*motion)(), void (*button)(int code)) 
     input.button = button;
     input.notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, qApp);
     QObject::connect(input.notifier, &QSocketNotifier::activated, [] { read_input_events(); });
+    input.root = screen->root;
+    input.poll = new QTimer(qApp);
+    QObject::connect(input.poll, &QTimer::timeout, [] { look_at_pointer(); });
+    input.poll->start(std::max(1, interval));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ packages=(
     qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
     # X11 access of our own
     libxcb1-dev libxcb-shm0-dev libxcb-xinput-dev libxcb-xfixes0-dev
-    libxcb-shape0-dev libxcb-icccm4-dev libx11-dev libgl-dev
+    libxcb-shape0-dev libxcb-composite0-dev libxcb-icccm4-dev libx11-dev libgl-dev
     libturbojpeg0-dev
     # unit tests and benchmarks
     libgtest-dev googletest libgmock-dev libbenchmark-dev
@@ -20,6 +20,8 @@ packages=(
     # end-to-end tests: X server, window manager, input, clipboard, images
     xvfb xfonts-base xauth openbox xdotool wmctrl xclip imagemagick
     x11-utils x11-apps x11-xserver-utils procps
+    # the capture sound, played into a sound server of the test's own
+    pulseaudio pulseaudio-utils
     # end-to-end printing: a CUPS scheduler of the test's own with a cups-pdf queue,
     # and poppler to read the PDF page back
     cups cups-client printer-driver-cups-pdf poppler-utils

@@ -42,8 +42,9 @@ WindowDescription describe() {
                           .width = 603,
                           .height = 448,
                           .background_colour = 0x00FF8080});
-    d.controls.push_back(
-        picture_button("按钮_截取窗口", 9, 16, 32, "窗口", ":/icons/capture_window.svg", {}));
+    d.controls.push_back(picture_button("按钮_截取窗口", 9, 16, 32, "窗口",
+                                        ":/icons/capture_window.svg",
+                                        on_click(on_capture_window_click)));
     d.controls.back().native = true;
     d.controls.push_back(picture_button("按钮_截取全屏", 53, 16, 32, "全屏",
                                         ":/icons/capture_screen.svg",
@@ -83,7 +84,10 @@ WindowDescription describe() {
                           .top = 8,
                           .width = 80,
                           .height = 24});
-    d.controls.push_back({.name = "输入设备1", .kind = ControlKind::input_device});
+    d.controls.push_back({.name = "输入设备1",
+                          .kind = ControlKind::input_device,
+                          .events = {{Event::input_motion, on_input_device_tick},
+                                     {Event::input_button, on_input_device_button}}});
     d.controls.push_back({.name = "气球提示框1", .kind = ControlKind::balloon_tooltip});
     d.controls.push_back({.name = "通用对话框1", .kind = ControlKind::common_dialog});
     d.controls.push_back({.name = "打印机1", .kind = ControlKind::printer});

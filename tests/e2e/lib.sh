@@ -299,6 +299,9 @@ e2e_not_window() { ! e2e_window_exists "$1"; }
 e2e_click() {
     local wid=$1 x=$2 y=$3
     xdotool windowraise "$wid" >/dev/null 2>&1 || true
+    # A move onto the point where the pointer already is reports no motion, so --sync
+    # would wait for ever: step off it first.
+    xdotool mousemove --window "$wid" $((x + 1)) $((y + 1)) >/dev/null 2>&1 || true
     timeout 10 xdotool mousemove --window "$wid" --sync "$x" "$y" ||
         e2e_fail "could not move the pointer to $x,$y in window $wid"
     xdotool click 1 || e2e_fail "xdotool click failed at $x,$y in window $wid"

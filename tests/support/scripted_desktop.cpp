@@ -118,7 +118,8 @@ void ScriptedDesktop::print_picture(const ShotBytes& picture, int left, int top,
     log.push_back("print");
 }
 
-void ScriptedDesktop::start_input_device(void (*motion)(), void (*button)(int code)) {
+void ScriptedDesktop::start_input_device(void (*motion)(), void (*button)(int code), int interval) {
+    input_interval = interval;
     input_motion = motion;
     input_button = button;
 }

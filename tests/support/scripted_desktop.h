@@ -81,13 +81,16 @@ class ScriptedDesktop : public Desktop {
     std::string ask_save_file_name(const std::string& filter, const std::string& preset) override;
     bool ask_colour(int* colour) override;
     void print_picture(const ShotBytes& picture, int left, int top, int width, int height) override;
-    void start_input_device(void (*motion)(), void (*button)(int code)) override;
+    void start_input_device(void (*motion)(), void (*button)(int code), int interval) override;
+    void keep_above(WindowHandle window, bool above) override { kept_above[window] = above; }
     void set_colour_key(WindowHandle window, int colour) override;
 
     // the input device, driven by the tests
     void (*input_motion)() = nullptr;
     void (*input_button)(int) = nullptr;
+    int input_interval = 0;
     std::map<WindowHandle, int> colour_keys;
+    std::map<WindowHandle, bool> kept_above;
 };
 
 // A picture of the given size with a different colour at every pixel, so that any shift

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "editor_fixture.h"
+#include "support/case_names.h"
 
 TEST(ArcSineCosine, GiveFixedValuesAtTheEndsOfTheirDomain) {
     // Exactly these doubles, not pi / 2 and pi to full precision.
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{-45, -20, 10, {55, 80, 65, 79, 61, 88}},
         // no length: a flat head; no side: all on the tip
         HeadCase{0, 0, 10, {100, 100, 105, 95, 95, 105}},
-        HeadCase{60, 80, 0, {160, 180, 160, 180, 160, 180}}));
+        HeadCase{60, 80, 0, {160, 180, 160, 180, 160, 180}}),
+    numbered_cases);
 
 using ArrowHeadTest = EditorTest;
 

@@ -2,6 +2,7 @@
 #include <QFile>
 
 #include "editor_fixture.h"
+#include "support/case_names.h"
 
 using main_window::截图效果图片框;
 
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Pictures, EditorLayoutTest,
                              LayoutCase{600, 100, 600, 100, 4, 98, 608, 296, 636, 380, 82, 95},
                              LayoutCase{550, 295, 550, 295, 4, 0, 558, 296, 586, 380, 107, 95},
                              // wider than the screen even after the one shrink
-                             LayoutCase{900, 500, 810, 500, 4, 4, 818, 508, 846, 592, -23, -11}));
+                             LayoutCase{900, 500, 810, 500, 4, 4, 818, 508, 846, 592, -23, -11}),
+                         numbered_cases);
 
 TEST_F(EditorTest, WithoutAShotEditingIsRefused) {
     start();

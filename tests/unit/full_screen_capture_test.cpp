@@ -1,6 +1,7 @@
 #include <QImage>
 
 #include "support/app_fixture.h"
+#include "support/case_names.h"
 
 using namespace main_window;
 
@@ -87,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Values, CaptureSettingsTest,
                                            SettingsCase{"1", "0", false, true},
                                            SettingsCase{"yes", "no", false, true},
                                            SettingsCase{"真 ", "假假", true, true},
-                                           SettingsCase{"真真", "", false, true}));
+                                           SettingsCase{"真真", "", false, true}),
+                         numbered_cases);
 
 TEST_F(FullScreenCaptureTest, MissingSettingsFileIsNeverCreatedByACapture) {
     start();

@@ -1,4 +1,5 @@
 #include "support/app_fixture.h"
+#include "support/case_names.h"
 
 using namespace main_window;
 
@@ -104,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InstanceCase{"Shot.Exe", {"Shot.Exe", "Shot.Exe"}, true},
                       InstanceCase{"Shot.Exe", {"Shot.EXE", "Shot.EXE"}, false},
                       // the comparison is exact and case-sensitive
-                      InstanceCase{"lanying", {"lanying", "Lanying", "lanying-2"}, false}));
+                      InstanceCase{"lanying", {"lanying", "Lanying", "lanying-2"}, false}),
+    numbered_cases);
 
 TEST_F(MainWindowTest, ExitAndCloseRequestEndTheProgramWithZero) {
     start();

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "support/app_fixture.h"
+#include "support/case_names.h"
 
 using namespace options_window;
 
@@ -53,7 +54,8 @@ TEST_P(OptionsShownTest, BoxesShowTheFileTickedUnlessExactlyFalse) {
 INSTANTIATE_TEST_SUITE_P(FileValues, OptionsShownTest,
                          ::testing::Values(ShownCase{nullptr, nullptr, 1, 1},
                                            ShownCase{"真", "真", 1, 1}, ShownCase{"假", "假", 0, 0},
-                                           ShownCase{"no", "0", 1, 1}, ShownCase{"假", "", 0, 1}));
+                                           ShownCase{"no", "0", 1, 1}, ShownCase{"假", "", 0, 1}),
+                         numbered_cases);
 
 TEST_F(OptionsWindowTest, EachClickWritesItsOwnItemAtOnce) {
     start();

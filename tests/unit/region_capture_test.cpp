@@ -3,6 +3,7 @@
 
 #include "platform/canvas.h"
 #include "support/app_fixture.h"
+#include "support/case_names.h"
 
 using namespace main_window;
 using namespace region_window;
@@ -257,4 +258,5 @@ INSTANTIATE_TEST_SUITE_P(Values, RegionSettingsTest,
                                            RegionSettingsCase{"真", "真", true, true},
                                            RegionSettingsCase{"假", "假", false, false},
                                            RegionSettingsCase{"1", "0", false, true},
-                                           RegionSettingsCase{"yes", "no", false, true}));
+                                           RegionSettingsCase{"yes", "no", false, true}),
+                         numbered_cases);
