@@ -97,9 +97,10 @@ class AnsweredSaveDesktop : public Desktop {
                        int height) override {
         x11_->print_picture(picture, left, top, width, height);
     }
-    void start_input_device(void (*motion)(), void (*button)(int code)) override {
-        x11_->start_input_device(motion, button);
+    void start_input_device(void (*motion)(), void (*button)(int code), int interval) override {
+        x11_->start_input_device(motion, button, interval);
     }
+    void keep_above(WindowHandle window, bool above) override { x11_->keep_above(window, above); }
     void set_colour_key(WindowHandle window, int colour) override {
         x11_->set_colour_key(window, colour);
     }

@@ -57,7 +57,8 @@ start_desktop() {
     Xvfb -displayfd 3 -screen 0 "${1}x24" -noreset -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
     pids+=($!)
     wait_for 10 test -s "$tmp/display"
-    export DISPLAY=:$(cat "$tmp/display")
+    DISPLAY=:$(cat "$tmp/display")
+    export DISPLAY
     openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
     pids+=($!)
     wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; }

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Soak: many captures of mixed kinds through the real program on a private Xvfb with
-# openbox, driven by xdotool as a person would (real X clicks and drags on the real
-# widgets), with the editor opened, drawn on and finished every 50 captures. After each
-# round of 50 it prints the program's resident memory, open file descriptors and X
-# resources (every connection of the process, through the X-Resource extension), and
-# at the end it fails when, against the figures after the first round,
+# openbox and a sound server of its own (each capture plays its sound), driven by
+# xdotool as a person would (real X clicks and drags on the real widgets), with the
+# editor opened, drawn on and finished every 50 captures. After each round of 50 it
+# prints the program's resident memory, open file descriptors and X resources (every
+# connection of the process, through the X-Resource extension), and at the end it
+# fails when, against the figures after the first round,
 #   - resident memory grew by more than 3 frames of the screen (width x height x 4 bytes),
 #   - a file descriptor more is open,
-#   - an X resource of any type more is held, or more pixmap bytes.
+#   - an X resource of any type (or an X connection) more is held, or the pixmaps grew
+#     by more than a frame (their bytes move by a few dozen KiB from round to round).
 # Every capture must land: its clipboard ownership (TIMESTAMP) changes; at each round's
 # end the clipboard picture must have the size of the last capture.
 #
-# Usage: bench/soak.sh [BUILD_DIR]     (SOAK_CAPTURES=1000, SOAK_SIZE=1920x1080)
+# Usage: bench/soak.sh [BUILD_DIR]
+#   SOAK_CAPTURES=1000, SOAK_SIZE=1920x1080, SOAK_KINDS="full_screen region window" (in turn)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(readlink -f "${1:-$here/../build}")
@@ -19,7 +22,9 @@ captures=${SOAK_CAPTURES:-1000}
 size=${SOAK_SIZE:-1920x1080}
 round=50
 counter=$build/bench/x_client_resources
-[[ -x $counter ]] || { echo "build first: $counter is missing" >&2; exit 1; }
+for tool in "$counter" "$build/tests/e2e/e2e_test_window"; do
+    [[ -x $tool ]] || { echo "build first: $tool is missing" >&2; exit 1; }
+done
 ((captures % round == 0)) || { echo "SOAK_CAPTURES must be a multiple of $round" >&2; exit 1; }
 
 source "$here/../tests/e2e/lib.sh"
@@ -34,21 +39,31 @@ started=$(date +%s%N)
     e2e_fail "cannot make the screen picture"
 timeout 30 "$IM_DISPLAY" -window root "$E2E_TMP/screen.png" || true
 
-# A foreign window of known size for the window pick, away from the main window.
-pick_w=400
-pick_h=300
-xlogo -geometry "${pick_w}x${pick_h}+$((screen_w - pick_w - 100))+200" >"$E2E_TMP/xlogo.log" 2>&1 &
+# A foreign window for the window pick, away from the main window; the pick takes it
+# with its window manager's frame.
+"$build/tests/e2e/e2e_test_window" "Soak Target" $((screen_w - 500)) 200 400 300 \
+    >"$E2E_TMP/target.log" 2>&1 &
 e2e_track_pid $!
-target=$(timeout 10 xdotool search --sync --onlyvisible --class xlogo | head -n 1) ||
-    e2e_fail "the pick target window did not appear"
-read -r tx ty _ _ <<<"$(e2e_frame_geometry "$target")"
-read -r _ _ target_w target_h <<<"$(e2e_frame_geometry "$target")"
+target=$(e2e_wait_window "Soak Target")
+read -r tx ty target_w target_h <<<"$(e2e_frame_geometry "$target")"
+
+# A sound server of the soak's own, so that every capture really plays its sound.
+pulse=$E2E_TMP/pulse
+mkdir -p "$pulse/run"
+chmod 700 "$pulse/run"
+export XDG_RUNTIME_DIR=$pulse/run PULSE_SERVER=unix:$pulse/native
+HOME=$pulse pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    -L "module-null-sink sink_name=out" \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" \
+    --log-target=file:"$pulse/server.log" >/dev/null 2>&1 &
+e2e_track_pid $!
+sound_server_up() { pactl info >/dev/null 2>&1; }
+e2e_wait_until 10 "the sound server to answer" sound_server_up
 
 exe=$(e2e_make_program_folder program)
-e2e_start_program "$exe" program
+e2e_start_program "$exe" program XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" PULSE_SERVER="$PULSE_SERVER"
 pid=$E2E_PID
 e2e_wait_window "$E2E_TITLE" >/dev/null
-
 
 # ---------------------------------------------------------------- driving
 
@@ -57,7 +72,10 @@ poll() {
     local deadline=$(($(date +%s%N) + 15000000000))
     until "$@"; do
         e2e_running "$pid" || e2e_fail "the program ended (log: $E2E_TMP/program.log)"
-        (($(date +%s%N) < deadline)) || e2e_fail "timed out waiting for: $*"
+        if (($(date +%s%N) >= deadline)); then
+            "$IM_IMPORT" -window root "$E2E_TMP/timeout.png" 2>/dev/null || true
+            e2e_fail "timed out waiting for: $* (screen: $E2E_TMP/timeout.png)"
+        fi
         sleep 0.01
     done
 }
@@ -114,28 +132,55 @@ capture_region() {
     expected_size=${w}x$h
 }
 
+# The pick's frame window: untitled, so named after the program, and not framed by the
+# window manager. Once it shows, the pick is armed.
+pick_frame_shown() {
+    local id
+    id=$(xwininfo -root -children | awk -v class="(\"$E2E_EXE_NAME\"" 'index($0, class) { print $1; exit }')
+    [[ -n $id ]] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
 # capture_window I: the pick armed, the pointer over the foreign window, a click.
 capture_window() {
     local i=$1
     press_button 窗口
+    poll pick_frame_shown
     xdotool mousemove $((tx + 40 + i % 50)) $((ty + 60 + i % 40))
     xdotool mousemove $((tx + 60 + i % 50)) $((ty + 80 + i % 40)) mousedown 1 mouseup 1
     expected_size=${target_w}x$target_h
 }
 
-# The editor on the displayed shot: the rectangle tool, a drag over the canvas, finish.
+# grab_area X Y W H OUT: that part of the screen as a PNG.
+grab_area() {
+    "$IM_IMPORT" -window root -crop "${3}x${4}+${1}+${2}" +repage "$5" ||
+        e2e_fail "cannot grab ${3}x${4}+${1}+${2} of the screen"
+}
+
+# The editor on the displayed shot: the rectangle tool, a drag over the canvas, which must
+# show the rectangle, then finish.
 edit_and_finish() {
-    local x y w h cx cy
+    local x y w h cx cy changed
     press_button 编辑
     poll shown 编辑截图
     read -r x y w h <<<"$(e2e_client_geometry "$(window_info 编辑截图 | awk '/Window id:/ { print $4 }')")"
     # The canvas is centred in its frame, which starts 44 px down the client area.
     cx=$((x + w / 2))
     cy=$((y + 44 + (h - 44 - 40) / 2))
-    xdotool mousemove $((x + 104)) $((y + 21)) mousedown 1 mouseup 1 \
-        mousemove $((cx - 25)) $((cy - 20)) mousedown 1 mousemove "$cx" "$cy" \
-        mousemove $((cx + 25)) $((cy + 20)) mouseup 1 \
-        mousemove $((x + 544)) $((y + 21)) mousedown 1 mouseup 1
+    grab_area $((cx - 30)) $((cy - 25)) 60 50 "$E2E_TMP/canvas-before.png"
+    # The tool's click and the drag as two steps, as a hand makes them: sent within a
+    # millisecond of each other, the canvas gets the drag's press and release but none of
+    # the motion between them from Qt, and nothing is drawn.
+    xdotool mousemove $((x + 104)) $((y + 21)) mousedown 1 mouseup 1
+    xdotool mousemove $((cx - 25)) $((cy - 20)) mousedown 1 mousemove "$cx" "$cy" \
+        mousemove $((cx + 25)) $((cy + 20)) mouseup 1
+    drawn() {
+        grab_area $((cx - 30)) $((cy - 25)) 60 50 "$E2E_TMP/canvas-after.png"
+        # A 50 x 40 frame 3 px wide covers about 500 pixels.
+        changed=$(e2e_compare_ae "$E2E_TMP/canvas-before.png" "$E2E_TMP/canvas-after.png")
+        ((changed > 300))
+    }
+    poll drawn
+    xdotool mousemove $((x + 544)) $((y + 21)) mousedown 1 mouseup 1
     poll gone 编辑截图
     poll shown "$E2E_TITLE"
 }
@@ -148,11 +193,11 @@ x_resources() { "$counter" "$pid"; }
 
 # ---------------------------------------------------------------- the soak
 
-kinds=(${SOAK_KINDS:-full_screen region window})
+read -r -a kinds <<<"${SOAK_KINDS:-full_screen region window}"
 printf '%-8s %10s %6s %12s %8s %8s %10s %8s\n' captures rss_KiB fds x_resources windows pixmaps \
     pixmap_KiB seconds
 last=$(clipboard_stamp)
-first_rss= first_fds= first_x=
+first_rss='' first_fds='' first_x=''
 for ((i = 1; i <= captures; i++)); do
     # Every round runs the same sequence, so the rounds end in the same state.
     kind=${kinds[(i - 1) % round % ${#kinds[@]}]}
@@ -199,10 +244,20 @@ while read -r name count; do
     before=$(awk -v n="$name" '$1 == n { print $2 }' <<<"$first_x")
     before=${before:-0}
     printf '  %-24s %10s -> %s\n' "$name" "$before" "$count"
-    if ((count > before)); then
-        echo "LIMIT BROKEN: X resource $name leaked"
-        broken=1
-    fi
+    case $name in
+    pixmap_bytes)
+        if ((count - before > frame_kib * 1024)); then
+            echo "LIMIT BROKEN: the pixmaps grew by more than a frame"
+            broken=1
+        fi
+        ;;
+    *)
+        if ((count > before)); then
+            echo "LIMIT BROKEN: X resource $name leaked"
+            broken=1
+        fi
+        ;;
+    esac
 done <<<"$xres"
 if ((broken)); then
     echo "soak: FAILED"
