@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Side by side, on a private Xvfb with openbox at 1920 x 1080 and at 3840 x 2160, the screen
-# showing a photo-like picture (ImageMagick plasma, fixed seed, as the root background):
+# showing a photo-like picture (ImageMagick plasma, fixed seed, as the root background),
+# and a sound server of our own (null output), so that our capture plays its sound:
 #   - a full-screen capture saved as a JPEG file of quality 70: our click-to-file path and
 #     the floor of this machine (bench/capture_to_jpeg_bench), against scrot, maim and
 #     ImageMagick's import, each less a 1 x 1 scrot run (process start-up), by hyperfine;
@@ -15,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(readlink -f "${1:-$here/../build}")
 runs=${PEER_RUNS:-30}
 for tool in Xvfb openbox xprop hyperfine scrot maim /usr/bin/import /usr/bin/convert \
-    /usr/bin/display python3; do
+    /usr/bin/display python3 pulseaudio pactl; do
     command -v "$tool" >/dev/null || { echo "missing $tool (run scripts/setup.sh)" >&2; exit 1; }
 done
 for b in capture_to_jpeg_bench startup_bench editor_preview_bench region_capture_bench; do
@@ -32,14 +33,34 @@ stop_desktop() {
     done
     pids=()
 }
+sound_server=
 cleanup() {
     stop_desktop
+    if [[ -n $sound_server ]]; then
+        kill "$sound_server" 2>/dev/null || true
+        wait "$sound_server" 2>/dev/null || true
+    fi
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 mkdir -m 700 "$tmp/runtime"
+# The benchmarks run the program's start-up, which ends a second copy of an executable
+# name at once: copies under names of their own keep others' runs from ending ours.
+mkdir "$tmp/bin"
+for b in capture_to_jpeg_bench startup_bench editor_preview_bench region_capture_bench; do
+    cp "$build/bench/$b" "$tmp/bin/$b-$$"
+done
+bench() { echo "$tmp/bin/$1-$$"; }
 export XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
+
+# A sound server of our own, as a desktop has one: our capture plays its sound.
+export PULSE_SERVER=unix:$tmp/pulse
+HOME=$tmp pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    -L "module-null-sink sink_name=out" \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$tmp/pulse" \
+    --log-target=file:"$tmp/pulse.log" >/dev/null 2>&1 &
+sound_server=$!
 
 # wait_for SECONDS CMD...
 wait_for() {
@@ -71,6 +92,9 @@ start_desktop() {
 # json FILE EXPRESSION: a Python expression over the JSON document d of FILE.
 json() { python3 -c "import json, sys; d = json.load(open(sys.argv[1])); print($2)" "$1"; }
 
+sound_server_up() { pactl info >/dev/null 2>&1; }
+wait_for 10 sound_server_up
+
 declare -A fig
 sizes=(1920x1080 3840x2160)
 for size in "${sizes[@]}"; do
@@ -78,7 +102,7 @@ for size in "${sizes[@]}"; do
     start_desktop "$size"
 
     echo "   capture to JPEG: ours and the floor" >&2
-    JPEG_BENCH_DIR=$tmp "$build/bench/capture_to_jpeg_bench" --benchmark_format=json \
+    JPEG_BENCH_DIR=$tmp "$(bench capture_to_jpeg_bench)" --benchmark_format=json \
         >"$tmp/ours.json" 2>"$tmp/ours.log"
     fig[ours,$size]=$(json "$tmp/ours.json" 'd["benchmarks"][0]["ours_median_ms"]')
     fig[floor,$size]=$(json "$tmp/ours.json" 'd["benchmarks"][0]["floor_median_ms"]')
@@ -96,12 +120,13 @@ for size in "${sizes[@]}"; do
     done
 
     echo "   start-up" >&2
-    "$build/bench/startup_bench" --benchmark_format=json >"$tmp/startup.json" 2>"$tmp/startup.log"
+    STARTUP_BENCH_PROGRAM=$build/app/lanying "$(bench startup_bench)" --benchmark_format=json \
+        >"$tmp/startup.json" 2>"$tmp/startup.log"
     fig[startup,$size]=$(json "$tmp/startup.json" \
         '[b["real_time"] for b in d["benchmarks"] if b.get("aggregate_name") == "median"][0]')
 
     echo "   region overlay rubber-band frame" >&2
-    "$build/bench/region_capture_bench" --benchmark_filter=RubberBand --benchmark_format=json \
+    "$(bench region_capture_bench)" --benchmark_filter=RubberBand --benchmark_format=json \
         >"$tmp/region.json" 2>"$tmp/region.log"
     fig[band,$size]=$(json "$tmp/region.json" \
         '[b["real_time"] for b in d["benchmarks"] if b.get("aggregate_name") == "median"][0]')
@@ -109,7 +134,7 @@ for size in "${sizes[@]}"; do
 done
 
 echo "== editor preview frames (offscreen)" >&2
-QT_QPA_PLATFORM=offscreen "$build/bench/editor_preview_bench" --benchmark_format=json \
+QT_QPA_PLATFORM=offscreen "$(bench editor_preview_bench)" --benchmark_format=json \
     >"$tmp/editor.json" 2>"$tmp/editor.log"
 for size in "${sizes[@]}"; do
     args=${size/x//}
