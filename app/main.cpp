@@ -1,6 +1,7 @@
 // The start sequence: globals, the exit routine, the main window and the message loop.
 
 #include <QApplication>
+#include <csignal>
 
 #include "platform/commands.h"
 #include "platform/runtime.h"
@@ -9,6 +10,10 @@
 #include "windows/window_refs.h"
 
 int main(int argc, char** argv) {
+    // Under a file-size limit a write past it then fails, and a save says so, instead of
+    // ending the program with the shot lost. The sound server's client library alone
+    // sizes a 64 MB shared-memory file at the first capture sound.
+    std::signal(SIGXFSZ, SIG_IGN);
     // On the heap: ending the program deletes it to hand the clipboard over (see
     // end_process), and nothing else ends it.
     auto* app = new QApplication(argc, argv);

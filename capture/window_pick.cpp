@@ -24,10 +24,17 @@ bool is_screen_sized(double w, double h) {
 }
 
 void capture_picked_window() {
-    current_shot = take_screen_snapshot(pick_target_window, pick_target_width, pick_target_height);
-    write_control_property(main_window::截图效果图片框, picture, current_shot);
-    copy_shot_to_clipboard(current_shot);
-    apply_sound_rule();
+    ShotBytes shot =
+        take_screen_snapshot(pick_target_window, pick_target_width, pick_target_height);
+    // A window that closed before its shot was taken yields nothing: the last capture
+    // stays in the preview and on the clipboard rather than being wiped by an empty one,
+    // and no sound announces a shot that was not taken.
+    if (!shot.empty()) {
+        current_shot = shot;
+        write_control_property(main_window::截图效果图片框, picture, current_shot);
+        copy_shot_to_clipboard(current_shot);
+        apply_sound_rule();
+    }
     write_control_property(MainWindow, always_on_top, 1);
 }
 

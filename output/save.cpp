@@ -1,5 +1,7 @@
 // Saving the displayed shot as a JPEG file of quality 70 under a name the user chooses.
 
+#include "output/save.h"
+
 #include "platform/commands.h"
 #include "platform/jpeg_writer.h"
 #include "platform/output_commands.h"
@@ -9,6 +11,11 @@
 
 using namespace props;
 using namespace main_window;
+
+std::string jpeg_file_name(const std::string& chosen) {
+    // Whatever filter or extension was chosen, the file is a JPEG and its name says so.
+    return text_right(chosen, 4) == ".jpg" ? chosen : chosen + ".jpg";
+}
 
 void save_shot() {
     if (read_control_property(截图效果图片框, picture).empty()) {
@@ -21,11 +28,8 @@ void save_shot() {
     if (read_control_property(通用对话框1, file_name).empty()) {
         return;
     }
-    // Whatever filter or extension was chosen, the file is a JPEG and its name says so.
-    if (text_right(read_control_property(通用对话框1, file_name), 4) != ".jpg") {
-        write_control_property(通用对话框1, file_name,
-                               read_control_property(通用对话框1, file_name) + ".jpg");
-    }
+    write_control_property(通用对话框1, file_name,
+                           jpeg_file_name(read_control_property(通用对话框1, file_name)));
     // Encoded in memory and written whole: a failed save leaves any earlier file as it was
     // and never a picture of another format under the ".jpg" name.
     std::string path = read_control_property(通用对话框1, file_name);

@@ -267,8 +267,10 @@ ShotBytes read_file_bytes(const std::string& path) {
 }
 
 bool write_file_bytes(const std::string& path, const ShotBytes& bytes) {
+    // Always under a temporary name, then renamed: where the folder takes no new file the
+    // write fails rather than going over the file in place, which a failure part way
+    // would leave cut off. Nothing reads the scratch file back, so nothing is lost.
     QSaveFile out(QString::fromStdString(path));
-    out.setDirectWriteFallback(true);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return false;
     }

@@ -39,7 +39,10 @@ void open_common_dialog(ControlRef dialog) {
 }
 
 int load_picture_file(const std::string& path) {
-    ShotBytes bytes = read_file_bytes(path);
+    return load_picture(read_file_bytes(path));
+}
+
+int load_picture(const ShotBytes& bytes) {
     if (bytes.image().isNull()) {
         return 0;
     }

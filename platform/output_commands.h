@@ -13,6 +13,8 @@ void open_common_dialog(ControlRef dialog);
 // A picture file, whatever its name says, as a number that the printer takes; 0 when the
 // file holds no picture.
 int load_picture_file(const std::string& path);
+// The same for picture bytes held in memory.
+int load_picture(const ShotBytes& bytes);
 void release_picture(int picture);
 
 // The printer keeps what is drawn on its page until the job command sends the page.

@@ -59,15 +59,20 @@ bool is_own_layout(const QByteArray& b, int* width, int* height) {
         return false;
     }
     auto* p = reinterpret_cast<const unsigned char*>(b.constData());
-    if (get32(p + 10) != bmp_header_size || get32(p + 14) != 40 || p[28] != 32 || p[29] != 0 ||
-        get32(p + 30) != 0) {
+    // Every field a BMP reader checks, so that bytes which no reader takes are no picture
+    // here either.
+    if (get32(p + 10) != bmp_header_size || get32(p + 14) != 40 || p[26] != 1 || p[27] != 0 ||
+        p[28] != 32 || p[29] != 0 || get32(p + 30) != 0) {
         return false;
     }
     auto w = static_cast<std::int32_t>(get32(p + 18));
-    auto h = -static_cast<std::int32_t>(get32(p + 22));
-    if (w <= 0 || h <= 0 || w > 65535 || h > 65535) {
+    // Rows top first: a negative height, checked before it is negated, since the most
+    // negative one has no positive counterpart.
+    auto stored_height = static_cast<std::int32_t>(get32(p + 22));
+    if (w <= 0 || w > 65535 || stored_height >= 0 || stored_height < -65535) {
         return false;
     }
+    std::int32_t h = -stored_height;
     if (static_cast<qint64>(w) * h * 4 + bmp_header_size != b.size()) {
         return false;
     }

@@ -15,6 +15,8 @@ packages=(
     libturbojpeg0-dev
     # unit tests and benchmarks
     libgtest-dev googletest libgmock-dev libbenchmark-dev
+    # fuzz targets: clang with libFuzzer and its sanitizer runtimes
+    clang-14 libclang-rt-14-dev
     # every caption is Chinese; DejaVu (no CJK glyphs) is the tofu reference in e2e tests
     fonts-noto-cjk fonts-dejavu-core fontconfig
     # end-to-end tests: X server, window manager, input, clipboard, images

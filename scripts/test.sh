@@ -1,8 +1,34 @@
 #!/usr/bin/env bash
+# Builds and tests the program three ways, each in its own build folder:
+#   build/       Release: unit tests and end-to-end tests
+#   build-asan/  unit tests under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
+#   build-fuzz/  fuzz targets (clang, libFuzzer), each run for a bounded time
 # Unit tests run on Qt's offscreen platform and end-to-end tests start their own
 # Xvfb, so no DISPLAY is needed here.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+jobs=$(nproc)
+stage() { printf '\n==== %s\n' "$*"; }
+
+stage "Release build"
 bash scripts/build.sh
-ctest --test-dir build --output-on-failure -j4
+
+stage "Sanitizer build (build-asan)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANYING_SANITIZE=ON
+cmake --build build-asan
+
+stage "Fuzz build (build-fuzz)"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANYING_FUZZ=ON \
+    -DCMAKE_CXX_COMPILER=clang++-14
+cmake --build build-fuzz
+
+stage "Fuzz targets"
+ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
+cat build-fuzz/fuzz/runs/*/summary
+
+stage "Unit tests under the sanitizers"
+ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+stage "Unit and end-to-end tests"
+ctest --test-dir build --output-on-failure -j"$jobs"

@@ -33,6 +33,8 @@ IM_IMPORT=/usr/bin/import
 IM_DISPLAY=/usr/bin/display
 
 E2E_PIDS=()          # everything this test started, killed in reverse order on exit
+E2E_MOUNTS=()        # mount points this test made, unmounted after those processes
+E2E_REMOVE=()        # paths outside the temp dir that this test made, removed last
 
 e2e_log() { printf '[%s %s] %s\n' "${E2E_NAME:-e2e}" "$(date +%T.%3N)" "$*" >&2; }
 
@@ -42,6 +44,13 @@ e2e_fail() {
 }
 
 e2e_pass() { printf 'PASS [%s]: %s\n' "${E2E_NAME:-e2e}" "$*"; }
+
+# ctest counts a test that exits with this code as skipped (tests/e2e/CMakeLists.txt).
+E2E_SKIPPED=77
+e2e_skip() {
+    printf 'SKIP [%s]: %s\n' "${E2E_NAME:-e2e}" "$*"
+    exit "$E2E_SKIPPED"
+}
 
 # e2e_init EXECUTABLE: checks tools, makes the test's temp dir, installs the clean-up trap.
 e2e_init() {
@@ -61,6 +70,7 @@ e2e_init() {
     # (ctest never runs one test twice at once); run by hand, a fresh temp dir is used.
     if [[ -n ${E2E_ARTIFACTS:-} ]]; then
         E2E_TMP=$E2E_ARTIFACTS/$E2E_NAME
+        _e2e_unmount_below "$E2E_TMP" # left by an earlier run that was killed
         rm -rf -- "$E2E_TMP"
         mkdir -p -- "$E2E_TMP" || e2e_fail "cannot create $E2E_TMP"
     else
@@ -96,10 +106,19 @@ e2e_cleanup() {
         fi
         wait "$pid" 2>/dev/null || true
     done
+    for ((i = ${#E2E_MOUNTS[@]} - 1; i >= 0; i--)); do
+        umount "${E2E_MOUNTS[i]}" 2>/dev/null || umount -l "${E2E_MOUNTS[i]}" 2>/dev/null ||
+            e2e_log "could not unmount ${E2E_MOUNTS[i]}"
+    done
+    for i in "${E2E_REMOVE[@]}"; do
+        rm -rf -- "$i"
+    done
     # The executable copies are the bulk of the folder; screenshots and logs stay.
     rm -f -- "$E2E_TMP"/*/"$E2E_EXE_NAME"
     if ((rc == 0)); then
         e2e_log "passed; artefacts in $E2E_TMP"
+    elif ((rc == E2E_SKIPPED)); then
+        e2e_log "skipped"
     else
         e2e_log "failed (exit $rc); artefacts and logs in $E2E_TMP"
         local log
@@ -192,6 +211,20 @@ e2e_start_openbox() {
     e2e_running "$pid" || e2e_fail "openbox exited during start-up (log: $E2E_TMP/openbox.log)"
     E2E_WM_PID=$pid
     e2e_log "openbox pid $pid"
+}
+
+# e2e_stop_xvfb SIGNAL: ends the X server of $DISPLAY with SIGNAL, as a crash (KILL) or a
+# shutdown (TERM) would, and removes the lock and socket that a killed server leaves.
+e2e_stop_xvfb() {
+    kill "-$1" "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "cannot send SIG$1 to Xvfb $DISPLAY"
+    e2e_poll 10 e2e_not_running "$E2E_XVFB_PID" || e2e_fail "Xvfb $DISPLAY is still running 10s after SIG$1"
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+    local n=${DISPLAY#:} lockpid
+    lockpid=$(tr -dc '0-9' 2>/dev/null <"/tmp/.X$n-lock" || true)
+    # Only while the lock still names our server: another test may have the number now.
+    if [[ $lockpid == "$E2E_XVFB_PID" ]]; then
+        rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
+    fi
 }
 
 # e2e_start_desktop [WxH]: Xvfb plus openbox.
@@ -387,3 +420,147 @@ e2e_shoot_window() {
     e2e_crop "$E2E_TMP/.screen.png" "$x" "$y" "$w" "$h" "$2"
     rm -f "$E2E_TMP/.screen.png"
 }
+
+# ---------------------------------------------------------------- faults
+
+# Mount points at or below DIR, deepest first.
+_e2e_mounts_below() {
+    awk -v d="$1" '$2 == d || index($2, d "/") == 1 { print $2 }' /proc/self/mounts | sort -r
+}
+_e2e_unmount_below() {
+    local m
+    for m in $(_e2e_mounts_below "$1"); do
+        umount -l "$m" 2>/dev/null || true
+    done
+}
+
+# e2e_make_read_only DIR: DIR becomes read-only for every process, root included (root
+# writes through file modes, so a read-only bind mount of DIR onto itself does it).
+e2e_make_read_only() {
+    local dir=$1
+    ((EUID == 0)) || e2e_skip "a read-only bind mount needs root"
+    mount --bind "$dir" "$dir" 2>"$E2E_TMP/mount.log" ||
+        e2e_skip "cannot bind-mount here: $(cat "$E2E_TMP/mount.log")"
+    E2E_MOUNTS+=("$dir")
+    mount -o remount,bind,ro "$dir" 2>"$E2E_TMP/mount.log" ||
+        e2e_fail "cannot make the bind mount of $dir read-only: $(cat "$E2E_TMP/mount.log")"
+    if touch "$dir/.probe" 2>/dev/null; then
+        rm -f "$dir/.probe"
+        e2e_fail "$dir is still writable after the read-only mount"
+    fi
+}
+
+# e2e_mount_small_disk DIR SIZE: a tmpfs of SIZE (e.g. 1m) on DIR, which must be empty.
+e2e_mount_small_disk() {
+    local dir=$1 size=$2
+    ((EUID == 0)) || e2e_skip "mounting a tmpfs needs root"
+    mkdir -p "$dir"
+    mount -t tmpfs -o "size=$size,mode=755" tmpfs "$dir" 2>"$E2E_TMP/mount.log" ||
+        e2e_skip "cannot mount a tmpfs here: $(cat "$E2E_TMP/mount.log")"
+    E2E_MOUNTS+=("$dir")
+}
+
+# e2e_fill_disk DIR: fills the file system of DIR with the file DIR/filler, then checks
+# that not even one byte more can be written there.
+e2e_fill_disk() {
+    local dir=$1
+    dd if=/dev/zero of="$dir/filler" bs=4k 2>/dev/null || true
+    if printf x 2>/dev/null >"$dir/.probe"; then
+        rm -f "$dir/.probe"
+        e2e_fail "the file system of $dir still takes writes after filling it"
+    fi
+    rm -f "$dir/.probe"
+}
+
+# e2e_dialogs PID: ids of the visible dialog windows (message boxes, the file and colour
+# dialogs) of process PID; the program's own windows are normal windows.
+e2e_dialogs() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+            echo "$id"
+        fi
+    done
+    return 0
+}
+e2e_no_dialog() { [[ -z $(e2e_dialogs "$1") ]]; }
+e2e_has_dialog() { [[ -n $(e2e_dialogs "$1") ]]; }
+
+# e2e_folder_state DIR: every file below DIR with its checksum, for comparing before
+# and after (a half-written file or a stray temporary file shows as a difference).
+e2e_folder_state() {
+    (cd "$1" && find . -type f -print0 | sort -z | xargs -0 -r sha256sum)
+}
+
+# e2e_start_print_server: a CUPS scheduler of the test's own (told to the program through
+# CUPS_SERVER, which it exports) whose default queue keeps each job as a file
+# $E2E_PRINT_OUT/job-N.pdf: Qt hands CUPS a PDF, and the raw queue passes it on as it is.
+# The machine's printers and services are left alone.
+e2e_start_print_server() {
+    local tool d
+    for tool in cupsd lpadmin lpstat pdfinfo pdftoppm; do
+        command -v "$tool" >/dev/null || e2e_fail "required tool '$tool' is missing (run scripts/setup.sh)"
+    done
+    # Filters and backends run as the user lp, so the folder may not lie in the test's
+    # private temp dir.
+    local cups
+    cups=$(mktemp -d /tmp/lanying-cups.XXXXXX)
+    E2E_REMOVE+=("$cups")
+    chmod 755 "$cups"
+    mkdir -p "$cups/root" "$cups/spool/tmp" "$cups/state" "$cups/cache" "$cups/log" \
+        "$cups/bin/backend" "$cups/out"
+    chmod 777 "$cups/out"
+    for d in /usr/lib/cups/*; do
+        [[ $(basename "$d") == backend ]] || ln -s "$d" "$cups/bin/"
+    done
+    cat >"$cups/bin/backend/tofile" <<'BACKEND'
+#!/bin/sh
+# Keeps each job as a file in the folder that the device URI names.
+[ $# -eq 0 ] && { echo 'direct tofile "Unknown" "File"'; exit 0; }
+dir=${DEVICE_URI#tofile:}
+cat ${6:+"$6"} >"$dir/job-$1.part" && mv "$dir/job-$1.part" "$dir/job-$1.pdf"
+BACKEND
+    chmod 755 "$cups/bin/backend/tofile"
+    cat >"$cups/cupsd.conf" <<CONF
+Listen $cups/cups.sock
+LogLevel info
+WebInterface No
+Browsing No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+    cat >"$cups/cups-files.conf" <<CONF
+ServerRoot $cups/root
+RequestRoot $cups/spool
+TempDir $cups/spool/tmp
+StateDir $cups/state
+CacheDir $cups/cache
+ErrorLog $cups/log/error_log
+AccessLog $cups/log/access_log
+PageLog $cups/log/page_log
+ServerBin $cups/bin
+DataDir /usr/share/cups
+CONF
+    export CUPS_SERVER=$cups/cups.sock
+    cupsd -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" >"$E2E_TMP/cupsd.log" 2>&1 &
+    e2e_track_pid $!
+    _e2e_scheduler_up() { lpstat -r 2>/dev/null | grep -q 'is running'; }
+    e2e_wait_until 15 "the CUPS scheduler on $CUPS_SERVER" _e2e_scheduler_up
+    # Raw queues are deprecated, and lpadmin says so.
+    lpadmin -p lanying-file -E -v "tofile:$cups/out" -m raw >"$E2E_TMP/lpadmin.log" 2>&1 ||
+        e2e_fail "lpadmin could not add the queue: $(cat "$E2E_TMP/lpadmin.log")"
+    lpadmin -d lanying-file || e2e_fail "lpadmin could not make lanying-file the default printer"
+    E2E_PRINT_OUT=$cups/out
+    e2e_log "print server $CUPS_SERVER, jobs in $E2E_PRINT_OUT"
+}
+
+# e2e_print_jobs: how many jobs the print server has written out.
+e2e_print_jobs() { find "$E2E_PRINT_OUT" -name 'job-*.pdf' | wc -l; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The capture sound really plays: a capture with the sound on sends the bursts to the
 # sound server, one with the sound switched off ("假") sends nothing. The test runs a sound
-# server of its own whose output is a pipe, and reads what is played from it.
+# server of its own with a silent output and records what is played on it.
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
 e2e_start_desktop 1280x800
@@ -11,42 +11,41 @@ mkdir -p "$pulse/run"
 chmod 700 "$pulse/run"
 export XDG_RUNTIME_DIR=$pulse/run PULSE_SERVER=unix:$pulse/native
 HOME=$pulse pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    -L "module-pipe-sink file=$pulse/played.fifo format=u8 rate=22050 channels=1 sink_name=out" \
+    -L "module-null-sink sink_name=out rate=22050 channels=1 format=u8" \
     -L "module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" \
     --log-target=file:"$pulse/server.log" >/dev/null 2>&1 &
 e2e_track_pid $!
 e2e_wait_until 10 "the sound server to answer" pactl info
-e2e_wait_until 5 "the sound server's output pipe" test -p "$pulse/played.fifo"
-
-# Reads what the server plays around the steps; prints how many 8-bit samples stand more
-# than 3 steps away from silence (128). A pipe output is not paced by a sound card, so what
-# is played shows up in it a little later than it is sent: the reading goes on a while.
-loud_samples_during() {
-    local played=$E2E_TMP/played-$1.raw
-    shift
-    cat "$pulse/played.fifo" >"$played" &
-    local reader=$!
-    e2e_track_pid "$reader"
-    sleep 1
-    "$@"
-    sleep 3
-    kill "$reader"
-    wait "$reader" 2>/dev/null || true
-    # Bytes 125 to 131 (octal 175 to 203) are silence; what is left is sound.
-    tr -d '\175-\203' <"$played" | wc -c
-    rm -f "$played"
-}
 
 exe=$(e2e_make_program_folder sound)
 folder=$(dirname "$exe")
 e2e_start_program "$exe" sound XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" PULSE_SERVER="$PULSE_SERVER"
 wid=$(e2e_wait_window "$E2E_TITLE")
 
-loud=$(loud_samples_during on e2e_click_button "$wid" 全屏)
-((loud > 100)) || e2e_fail "a capture with the sound on played $loud loud samples, expected the bursts"
+# Everything the server plays is recorded as it comes (short latency and processing time,
+# so nothing waits in the recorder's buffers); only the samples that stand more than 3
+# steps away from silence (128) are kept: bytes 125 to 131 (octal 175 to 203) are
+# silence, so the size of the file is the count of loud samples played so far.
+loud=$E2E_TMP/loud-samples.raw
+bash -c 'parec -d out.monitor --format=u8 --rate=22050 --channels=1 --raw \
+    --latency-msec=10 --process-time-msec=10 | stdbuf -o0 tr -d "\175-\203" >"$1"' recorder "$loud" &
+e2e_track_pid $!
+e2e_wait_until 5 "the recorder to start" test -e "$loud"
+loud_count() { stat -c %s "$loud"; }
+more_than() { (($(loud_count) > $1)); }
+sleep 1 # the recorder's stream settles
+
+(($(loud_count) == 0)) || e2e_fail "$(loud_count) loud samples were played before any capture"
+e2e_click_button "$wid" 全屏
+e2e_poll 10 more_than 100 ||
+    e2e_fail "a capture with the sound on played $(loud_count) loud samples, expected the bursts"
+sleep 1 # the rest of the sound
+played=$(loud_count)
 
 printf '[截图时声音]\r\n是否播放=假\r\n' >"$folder/设置.ini"
-quiet=$(loud_samples_during off e2e_click_button "$wid" 全屏)
-((quiet == 0)) || e2e_fail "a capture with the sound off (假) played $quiet loud samples"
+e2e_click_button "$wid" 全屏
+sleep 3
+((played == $(loud_count))) ||
+    e2e_fail "a capture with the sound off (假) played $(($(loud_count) - played)) loud samples"
 
-e2e_pass "the capture sound reaches the sound server ($loud loud samples); with 假 nothing plays"
+e2e_pass "the capture sound reaches the sound server ($played loud samples); with 假 nothing plays"

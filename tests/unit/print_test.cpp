@@ -29,7 +29,7 @@ TEST_F(PrintTest, WithoutAShotOnlyTheMessageShowsAndTheScratchFileStays) {
     EXPECT_EQ(scratch(), earlier);
 }
 
-TEST_F(PrintTest, TheShownPictureGoesOutAtThePageOriginAtItsPixelSizeThroughTheScratchFile) {
+TEST_F(PrintTest, TheShownPictureGoesOutAtThePageOriginAtItsPixelSizeAndLandsInTheScratchFile) {
     leave_in_scratch(ShotBytes::from_image(patterned_picture(5, 5)));
     start();
     click(按钮_截取全屏);  // 800 x 600
@@ -55,11 +55,12 @@ TEST_F(PrintTest, TheShownPictureGoesOutAtThePageOriginAtItsPixelSizeThroughTheS
     EXPECT_EQ(desk.printed.size(), 2u);
 }
 
-TEST_F(PrintTest, AScratchFileThatCannotBeRewrittenStopsThePrintInsteadOfPrintingAnOldShot) {
+TEST_F(PrintTest, AScratchFileThatCannotBeRewrittenStillPrintsTheShownShotAndStaysWhole) {
     ShotBytes earlier = ShotBytes::from_image(patterned_picture(20, 20));
     leave_in_scratch(earlier);
     start();
     click(按钮_截取全屏);
+    ShotBytes shown = read_control_property(截图效果图片框, picture);
 
     // Files may not grow past 100 kB: the 800 x 600 shot cannot be written.
     rlimit before{};
@@ -72,9 +73,11 @@ TEST_F(PrintTest, AScratchFileThatCannotBeRewrittenStopsThePrintInsteadOfPrintin
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, old_handler);
 
-    EXPECT_TRUE(desk.printed.empty());
-    ASSERT_EQ(desk.messages.size(), 1u);
-    EXPECT_NE(desk.messages[0].text.find(scratch_path()), std::string::npos);
+    EXPECT_TRUE(desk.messages.empty());
+    ASSERT_EQ(desk.printed.size(), 1u);
+    EXPECT_EQ(desk.printed[0].picture.image(), shown.image());
+    EXPECT_EQ(desk.printed[0].width, 800);
+    EXPECT_EQ(desk.printed[0].height, 600);
     EXPECT_EQ(scratch(), earlier);
 }
 

@@ -156,7 +156,9 @@ TEST_F(SaveTest, AFolderThatCannotBeWrittenShowsTheFileAndTheReason) {
     QFile plain(folder + "/plain");
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    for (const char* typed : {"missing/shot", "plain/shot"}) {
+    // A folder that is not there, a file where a folder should be, a folder of the name.
+    ASSERT_TRUE(QDir(folder).mkdir("taken.jpg"));
+    for (const char* typed : {"missing/shot", "plain/shot", "taken"}) {
         SCOPED_TRACE(typed);
         desk.messages.clear();
         desk.save_answers = {in_folder(typed)};
@@ -167,7 +169,8 @@ TEST_F(SaveTest, AFolderThatCannotBeWrittenShowsTheFileAndTheReason) {
         EXPECT_EQ(text.substr(0, expected_start.size()), expected_start);
         EXPECT_GT(text.size(), expected_start.size()) << "no reason given";
     }
-    EXPECT_EQ(folder_entries(), QStringList{"plain"});
+    EXPECT_EQ(folder_entries(), (QStringList{"plain", "taken.jpg"}));
+    EXPECT_TRUE(QDir(folder + "/taken.jpg").isEmpty());
 }
 
 TEST_F(SaveTest, AWriteThatFailsHalfwayLeavesTheEarlierFileWhole) {

@@ -325,8 +325,12 @@ TEST_F(WindowPickTest, MaximisedWindowIsFramedAtItsNormalRectangleButCapturedAsS
     EXPECT_EQ(decoded(current_shot), screen_part(0, 0, 800, 560));
 }
 
-TEST_F(WindowPickTest, VanishedWindowKeepsTheLastPlacementAndCapturesAnEmptyShot) {
+TEST_F(WindowPickTest, VanishedWindowKeepsTheLastPlacementAndWipesNoEarlierShot) {
     start();
+    click(main_window::按钮_截取全屏);
+    ShotBytes earlier = current_shot;
+    desk.sounds.clear();
+    int clipboard_changes = desk.clipboard_changes;
     pick([&] {
         point_at(editor);
         desk.windows.erase(editor);
@@ -334,13 +338,19 @@ TEST_F(WindowPickTest, VanishedWindowKeepsTheLastPlacementAndCapturesAnEmptyShot
         point_at(other);  // its placement cannot be read: the editor's stands
         EXPECT_EQ(geometry(PickFrameWindow), (Rect{196, 146, 408, 308}));
         left_click();
+        EXPECT_FALSE(is_window_loaded(PickFrameWindow));
     });
     EXPECT_EQ(read_control_property(main_window::编辑框1, content), "200");
     EXPECT_EQ(pick_target_width, 0);
     EXPECT_EQ(pick_target_height, 0);
-    EXPECT_TRUE(current_shot.empty());
-    EXPECT_EQ(desk.clipboard_changes, 1);
-    EXPECT_TRUE(desk.clipboard.empty());
+    // Its shot is empty: the full-screen shot stays everywhere, and nothing sounds.
+    EXPECT_EQ(current_shot, earlier);
+    EXPECT_EQ(read_control_property(main_window::截图效果图片框, picture), earlier);
+    EXPECT_EQ(desk.clipboard_changes, clipboard_changes);
+    EXPECT_EQ(desk.clipboard, earlier);
+    EXPECT_TRUE(desk.sounds.empty());
+    // The pick is over all the same.
     EXPECT_EQ(pick_armed, 0);
     EXPECT_EQ(read_control_property(MainWindow, visible), 1);
+    EXPECT_EQ(read_control_property(MainWindow, always_on_top), 1);
 }
