@@ -5,11 +5,14 @@
 # editor opened, drawn on and finished every 50 captures. After each round of 50 it
 # prints the program's resident memory, open file descriptors and X resources (every
 # connection of the process, through the X-Resource extension), and at the end it
-# fails when, against the figures after the first round,
-#   - resident memory grew by more than 3 frames of the screen (width x height x 4 bytes),
-#   - a file descriptor more is open,
-#   - an X resource of any type (or an X connection) more is held, or the pixmaps grew
-#     by more than a frame (their bytes move by a few dozen KiB from round to round).
+# fails when
+#   - resident memory grew by more than 3 frames of the screen (width x height x 4 bytes)
+#     from the first round's end to the last's,
+#   - more file descriptors are open at the end than ever in the first half,
+#   - more X resources of any type (or X connections) are held at the end than ever in the
+#     first half (the shot buffers' pool may take its size after the first round), or the
+#     pixmaps' bytes are more than a frame above their most in the first half (they move
+#     by a few dozen KiB from round to round).
 # Every capture must land: its clipboard ownership (TIMESTAMP) changes; at each round's
 # end the clipboard picture must have the size of the last capture.
 #
@@ -198,6 +201,10 @@ printf '%-8s %10s %6s %12s %8s %8s %10s %8s\n' captures rss_KiB fds x_resources 
     pixmap_KiB seconds
 last=$(clipboard_stamp)
 first_rss='' first_fds='' first_x=''
+# The most of each X resource type and of descriptors seen in the first half: a pool that
+# grows to its size early is no leak; a count still growing in the second half is.
+half_x='' half_fds=0
+half=$((captures / 2 > round ? captures / 2 : round))
 for ((i = 1; i <= captures; i++)); do
     # Every round runs the same sequence, so the rounds end in the same state.
     kind=${kinds[(i - 1) % round % ${#kinds[@]}]}
@@ -224,6 +231,12 @@ for ((i = 1; i <= captures; i++)); do
     if [[ -z $first_rss ]]; then
         first_rss=$rss first_fds=$fds first_x=$xres
     fi
+    if ((i <= half)); then
+        half_fds=$((fds > half_fds ? fds : half_fds))
+        half_x=$(printf '%s\n%s\n' "$half_x" "$xres" |
+            awk 'NF == 2 { if (!($1 in most) || $2 > most[$1]) most[$1] = $2 }
+                 END { for (n in most) print n, most[n] }')
+    fi
 done
 
 # ---------------------------------------------------------------- limits
@@ -237,22 +250,23 @@ echo "soak: $captures captures (${kinds[*]} in turn), editor every $round, scree
 echo "resident memory: $first_rss KiB after $round, $rss KiB after $captures:" \
     "growth $growth KiB, limit 3 frames = $((3 * frame_kib)) KiB"
 ((growth <= 3 * frame_kib)) || { echo "LIMIT BROKEN: resident memory grew too much"; broken=1; }
-echo "file descriptors: $first_fds after $round, $fds after $captures"
-((fds <= first_fds)) || { echo "LIMIT BROKEN: file descriptors leaked"; broken=1; }
-echo "X resources (type: after $round -> after $captures):"
+echo "file descriptors: $first_fds after $round, at most $half_fds up to $half, $fds after $captures"
+((fds <= half_fds)) || { echo "LIMIT BROKEN: file descriptors leaked"; broken=1; }
+echo "X resources (type: after $round, most up to $half -> after $captures):"
 while read -r name count; do
     before=$(awk -v n="$name" '$1 == n { print $2 }' <<<"$first_x")
-    before=${before:-0}
-    printf '  %-24s %10s -> %s\n' "$name" "$before" "$count"
+    most=$(awk -v n="$name" '$1 == n { print $2 }' <<<"$half_x")
+    most=${most:-0}
+    printf '  %-24s %10s %10s -> %s\n' "$name" "${before:-0}" "$most" "$count"
     case $name in
     pixmap_bytes)
-        if ((count - before > frame_kib * 1024)); then
+        if ((count - most > frame_kib * 1024)); then
             echo "LIMIT BROKEN: the pixmaps grew by more than a frame"
             broken=1
         fi
         ;;
     *)
-        if ((count > before)); then
+        if ((count > most)); then
             echo "LIMIT BROKEN: X resource $name leaked"
             broken=1
         fi
