@@ -24,6 +24,8 @@ packages=(
     x11-utils x11-apps x11-xserver-utils procps
     # the capture sound, played into a sound server of the test's own
     pulseaudio pulseaudio-utils
+    # benchmarks and the soak: peers to measure against, X resource counts, JSON reading
+    scrot maim hyperfine libxcb-res0-dev python3
     # end-to-end printing: a CUPS scheduler of the test's own with a cups-pdf queue,
     # and poppler to read the PDF page back
     cups cups-client printer-driver-cups-pdf poppler-utils
