@@ -80,7 +80,9 @@ class AnsweredSaveDesktop : public Desktop {
         return x11_->window_normal_rect(window, rect, show_command);
     }
     WindowHandle window_parent(WindowHandle window) override { return x11_->window_parent(window); }
-    void wait(int milliseconds) override { x11_->wait(milliseconds); }
+    void wait(int milliseconds, std::chrono::steady_clock::time_point from) override {
+        x11_->wait(milliseconds, from);
+    }
     void window_hidden(WindowHandle window) override { x11_->window_hidden(window); }
     void set_clipboard_picture(const ShotBytes& picture) override {
         x11_->set_clipboard_picture(picture);

@@ -2,10 +2,10 @@
 // starts Xvfb at 1920 x 1080 and at 3840 x 2160):
 // - ShmRootGrabFloor: one shared-memory grab of the root window, the floor of a snapshot;
 //   TakeScreenSnapshot: the program's own snapshot, for comparison;
-// - ClickToOverlayShown: from the click on "区域" until the X server shows the overlay
-//   (the 200 ms pause and the snapshot included). The goal is budget_ms: the pause plus
-//   1.5 times the floor, the floor grabbed just before each click, under the same load;
-//   margin_ms is what is left of it (negative: over).
+// - ClickToOverlayShown: from the click on "区域" until another client of the X server
+//   learns that the overlay is mapped (the 200 ms pause and the snapshot included). The goal is
+//   budget_ms: the pause plus 1.5 times the floor, the floor grabbed just before each click, under
+//   the same load; margin_ms is what is left of it (negative: over).
 // - ClickToOverlayPainted: on until the overlay's own first picture is in the X server.
 // - RubberBandFrame: one `mouse_moved` while dragging, handled, painted and in the server.
 
@@ -18,8 +18,13 @@
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "platform/commands.h"
 #include "platform/qt_widgets.h"
@@ -85,14 +90,57 @@ class RootGrab {
     xcb_shm_seg_t segment_;
 };
 
-bool viewable(QWidget* window) {
-    xcb_connection_t* c = connection();
-    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
-        c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(window->winId())), nullptr);
-    bool shown = a != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE;
-    free(a);
-    return shown;
-}
+// Another client of the X server, as a user's eye: it notes when each window is mapped.
+// Its thread polls without sleeping, so a time is not late by a thread's wake-up.
+class MapWatcher {
+   public:
+    MapWatcher() : c_(xcb_connect(nullptr, nullptr)) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        const uint32_t mask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+        free(xcb_request_check(
+            c_, xcb_change_window_attributes_checked(c_, screen->root, XCB_CW_EVENT_MASK, mask)));
+        thread_ = std::thread([this] { watch(); });
+    }
+    ~MapWatcher() {
+        stop_ = true;
+        thread_.join();
+        xcb_disconnect(c_);
+    }
+    // When the window was last mapped; nothing yet while it has not been.
+    std::optional<Clock::time_point> mapped(xcb_window_t window) {
+        std::lock_guard lock(mutex_);
+        auto it = maps_.find(window);
+        if (it == maps_.end()) {
+            return std::nullopt;
+        }
+        return it->second;
+    }
+    void forget() {
+        std::lock_guard lock(mutex_);
+        maps_.clear();
+    }
+
+   private:
+    void watch() {
+        while (!stop_) {
+            xcb_generic_event_t* e = xcb_poll_for_event(c_);
+            if (e == nullptr) {
+                continue;
+            }
+            Clock::time_point now = Clock::now();
+            if ((e->response_type & 0x7F) == XCB_MAP_NOTIFY) {
+                std::lock_guard lock(mutex_);
+                maps_[reinterpret_cast<xcb_map_notify_event_t*>(e)->window] = now;
+            }
+            free(e);
+        }
+    }
+    xcb_connection_t* c_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::map<xcb_window_t, Clock::time_point> maps_;
+};
 
 // Counts the paint events of one widget.
 class PaintCounter : public QObject {
@@ -146,6 +194,7 @@ void BM_TakeScreenSnapshot(benchmark::State& state) {
 
 void BM_ClickToOverlayShown(benchmark::State& state) {
     RootGrab root;
+    MapWatcher watcher;
     double floor = 0;
     double taken = 0;
     for (auto _ : state) {
@@ -157,13 +206,15 @@ void BM_ClickToOverlayShown(benchmark::State& state) {
         }
         std::nth_element(grabs, grabs + 2, grabs + 5);
         floor = grabs[2];
+        watcher.forget();
         Clock::time_point start = Clock::now();
         click_region_button();
-        QWidget* overlay = canvas()->window();
-        while (!viewable(overlay)) {
+        auto overlay = static_cast<xcb_window_t>(canvas()->window()->winId());
+        std::optional<Clock::time_point> shown;
+        while (!(shown = watcher.mapped(overlay))) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
-        taken = milliseconds_since(start);
+        taken = std::chrono::duration<double, std::milli>(*shown - start).count();
         state.SetIterationTime(taken / 1000);
         end_capture();
     }

@@ -39,8 +39,8 @@ void CanvasWidget::set_background(const QImage& picture) {
 
 void CanvasWidget::rebuild_surface() {
     QSize size = this->size();
-    QImage base(size.isEmpty() ? QSize(0, 0) : size, QImage::Format_RGB32);
-    if (!base.isNull()) {
+    QImage base;
+    if (!size.isEmpty()) {
         QColor fill = control->description.background_colour == default_colour
                           ? palette().color(QPalette::Window)
                           : to_qcolor(control->description.background_colour);
@@ -48,8 +48,9 @@ void CanvasWidget::rebuild_surface() {
             background.format() == QImage::Format_RGB32) {
             base = background;  // shares the pixels until something is drawn
         } else {
+            base = QImage(size, QImage::Format_RGB32);
             base.fill(fill);
-            if (!background.isNull()) {
+            if (!background.isNull() && !base.isNull()) {
                 QPainter painter(&base);
                 if (control->description.display_mode == 2 &&
                     (background.width() > size.width() || background.height() > size.height())) {

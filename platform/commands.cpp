@@ -1,6 +1,7 @@
 #include "platform/commands.h"
 
 #include <QImage>
+#include <chrono>
 
 #include "platform/qt_widgets.h"
 #include "platform/runtime.h"
@@ -49,7 +50,9 @@ long long get_window_under_pointer() {
     return desktop().window_under_pointer();
 }
 void wait_milliseconds(int milliseconds) {
-    desktop().wait(milliseconds);
+    auto from = std::chrono::steady_clock::now();
+    do_work_put_off_to_pause();
+    desktop().wait(milliseconds, from);
 }
 void play_sound_bytes(const ShotBytes& wav) {
     desktop().play_sound(wav);

@@ -3,6 +3,7 @@
 // desktop serves the program, a scripted desktop serves the unit tests. The runtime and
 // the handlers never know which one runs.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ class Desktop {
     virtual WindowHandle window_parent(WindowHandle window) = 0;
 
     // time
-    virtual void wait(int milliseconds) = 0;
+    // Returns `milliseconds` after `from`.
+    virtual void wait(int milliseconds, std::chrono::steady_clock::time_point from) = 0;
     // Returns once the window is really off the screen.
     virtual void window_hidden(WindowHandle window) = 0;
 

@@ -79,6 +79,28 @@ OverlayGuard* guard = nullptr;
 
 }  // namespace
 
+void map_overlay_now(QWidget* window) {
+    if (QGuiApplication::platformName() != "xcb" || !window->testAttribute(Qt::WA_WState_Created)) {
+        return;
+    }
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    auto id = static_cast<xcb_window_t>(window->winId());
+    // Qt places a hidden window's X window only as it shows it; in device pixels.
+    qreal ratio = window->devicePixelRatioF();
+    QRect g = window->geometry();
+    const uint32_t values[] = {
+        static_cast<uint32_t>(qRound(g.x() * ratio)), static_cast<uint32_t>(qRound(g.y() * ratio)),
+        static_cast<uint32_t>(qRound(g.width() * ratio)),
+        static_cast<uint32_t>(qRound(g.height() * ratio)), XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(c, id,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
+                         values);
+    xcb_map_window(c, id);
+    xcb_flush(c);
+}
+
 void show_overlay(QWidget* window) {
     if (guard == nullptr) {
         guard = new OverlayGuard;

@@ -8,3 +8,8 @@ class QWidget;
 // hides it, it stays up: should another program unmap or destroy its X window, it is put
 // back at once.
 void show_overlay(QWidget* window);
+
+// Puts the window's X window up at once, where the window is placed and above every
+// other, for Qt to show right after: Qt asks the server several questions before its own
+// map, and each waits for the server.
+void map_overlay_now(QWidget* window);

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -50,6 +51,8 @@ struct LoadedWindow {
 namespace {
 
 std::map<std::string, std::unique_ptr<LoadedWindow>, std::less<>> loaded;
+// Windows whose system window is to be made in the next pause.
+std::vector<QPointer<QWidget>> pause_work;
 
 LoadedWindow* find_window(const char* name) {
     if (name == nullptr) {
@@ -797,6 +800,9 @@ void set_visible(LoadedWindow* w, bool visible) {
     if (visible) {
         if (!widget->isVisible()) {
             widget->apply_outer();
+            if (w->description->overlay) {
+                map_overlay_now(widget);
+            }
             widget->show();
         }
         if (w->description->overlay) {
@@ -1041,12 +1047,13 @@ void load_window(WindowRef window, WindowRef parent, bool modal) {
         w->controls[cd.name] = std::move(control);
     }
     if (d->overlay) {
-        // The system window exists before `created` runs, so showing the overlay after
-        // its handler (which waits and grabs the screen) is a bare map.
-        widget->winId();
+        // Its handler pauses before it grabs the screen: the system window is made in
+        // that pause. Without a pause, showing the window makes it.
+        pause_work.emplace_back(widget);
     }
 
     raise_from(d->events, Event::created, 0, 0, 0);
+    pause_work.clear();
     if (find_window(d->name) != w) {
         return;  // the created handler destroyed it
     }
@@ -1134,6 +1141,16 @@ void set_z_order(WindowRef window, int level) {
         w->widget->raise();
     } else {
         w->widget->lower();
+    }
+}
+
+void do_work_put_off_to_pause() {
+    std::vector<QPointer<QWidget>> work = std::move(pause_work);
+    pause_work.clear();
+    for (const QPointer<QWidget>& widget : work) {
+        if (widget != nullptr) {
+            widget->winId();
+        }
     }
 }
 

@@ -53,5 +53,10 @@ void raise_control_event(ControlRef control, Event event, int a = 0, int b = 0, 
 // only its controls of another colour show, and the desktop looks through the rest.
 void set_window_colour_key(long long handle, int colour);
 
+// Work the runtime may do in a pause of the program rather than at once, done within
+// the pause: the system window of an overlay being loaded, so that showing it after its
+// created handler is a bare map.
+void do_work_put_off_to_pause();
+
 // Closing every loaded window, for tests that start each case afresh.
 void destroy_all_windows();

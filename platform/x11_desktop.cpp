@@ -18,6 +18,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -292,11 +293,42 @@ class X11Desktop : public Desktop {
         return tree_ != nullptr ? tree_->window_parent(window) : 0;
     }
 
-    void wait(int milliseconds) override {
+    // The captures pause so that the desktop repaints what the main window hid, and grab
+    // the screen right after. After a long pause the server's first grab of the screen
+    // takes over twice as long as a warm one (1.6 against 0.67 ms at 1920 x 1080, 5.8
+    // against 2.6 ms at 3840 x 2160), so the end of the pause is spent grabbing into the
+    // buffer the shot will use, and ends on the dot rather than when the scheduler
+    // wakes us.
+    void wait(int milliseconds, std::chrono::steady_clock::time_point from) override {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point deadline = from + std::chrono::milliseconds(milliseconds);
         if (c_ != nullptr) {
             xcb_flush(c_);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        QRect screen = screen_rect();
+        if (c_ == nullptr || !has_shm_ || screen.isEmpty() || milliseconds < 50) {
+            std::this_thread::sleep_until(deadline);
+            return;
+        }
+        // A handful of grabs warms the path; a first guess of a grab's time until one
+        // has been timed.
+        if (warm_grab_ <= Clock::duration::zero()) {
+            warm_grab_ = std::chrono::nanoseconds(static_cast<long long>(screen.width()) *
+                                                  screen.height() * 2 / 5);
+        }
+        std::this_thread::sleep_until(
+            deadline - std::max(Clock::duration(std::chrono::milliseconds(6)), warm_grab_ * 8));
+        Clock::duration last = warm_grab_;
+        for (Clock::time_point start = Clock::now(); start + last * 5 / 4 < deadline;
+             start = Clock::now()) {
+            ShotBytes discarded = grab_area(screen);
+            last = Clock::now() - start;
+        }
+        warm_grab_ = last;
+        // The last fraction of a millisecond is spun: a sleep would overshoot by as much
+        // and let the processor cool again.
+        while (Clock::now() < deadline) {
+        }
     }
 
     void window_hidden(WindowHandle window) override {
@@ -478,6 +510,8 @@ class X11Desktop : public Desktop {
     xcb_connection_t* c_ = nullptr;
     xcb_screen_t* root_ = nullptr;
     bool has_shm_ = false;
+    // The time of the last screen grab that ended a pause.
+    std::chrono::steady_clock::duration warm_grab_{};
     ShmSegment shm_;
     std::shared_ptr<ShotBufferPool> pool_ = std::make_shared<ShotBufferPool>();
     std::unique_ptr<X11WindowTree> tree_;

@@ -65,7 +65,7 @@ WindowHandle ScriptedDesktop::window_parent(WindowHandle window) {
     return it == windows.end() ? 0 : it->second.parent;
 }
 
-void ScriptedDesktop::wait(int milliseconds) {
+void ScriptedDesktop::wait(int milliseconds, std::chrono::steady_clock::time_point /*from*/) {
     waits.push_back(milliseconds);
     log.push_back("wait " + std::to_string(milliseconds));
 }

@@ -73,7 +73,7 @@ class ScriptedDesktop : public Desktop {
     bool window_rect(WindowHandle window, ScreenRect* rect) override;
     bool window_normal_rect(WindowHandle window, ScreenRect* rect, int* show_command) override;
     WindowHandle window_parent(WindowHandle window) override;
-    void wait(int milliseconds) override;
+    void wait(int milliseconds, std::chrono::steady_clock::time_point from) override;
     void window_hidden(WindowHandle window) override;
     void set_clipboard_picture(const ShotBytes& picture) override;
     void play_sound(const ShotBytes& wav) override;
