@@ -3,8 +3,10 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
+#include <xcb/damage.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 #include <xcb/xinput.h>
 
 #include <QAbstractNativeEventFilter>
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <map>
 #include <thread>
+#include <utility>
 
 #include "platform/clipboard_picture.h"
 #include "platform/dialogs.h"
@@ -190,6 +193,10 @@ class X11Desktop : public Desktop {
             root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
             const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
             has_shm_ = shm != nullptr && shm->present;
+            const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c_, &xcb_damage_id);
+            const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c_, &xcb_xfixes_id);
+            has_damage_ =
+                damage != nullptr && damage->present && xfixes != nullptr && xfixes->present;
             pool_->c = c_;
             tree_ = std::make_unique<X11WindowTree>(c_, root_);
             order_ = std::make_unique<EventOrder>(tree_.get());
@@ -262,7 +269,13 @@ class X11Desktop : public Desktop {
     int screen_width() override { return screen_rect().width(); }
     int screen_height() override { return screen_rect().height(); }
 
-    ShotBytes grab_screen() override { return grab_area(screen_rect()); }
+    ShotBytes grab_screen() override {
+        QRect screen = screen_rect();
+        if (ShotBytes kept = take_screen_grabbed_ahead(screen); !kept.empty()) {
+            return kept;
+        }
+        return grab_area(screen);
+    }
 
     ShotBytes grab_window(WindowHandle window, int width, int height) override {
         ScreenRect r;
@@ -270,6 +283,7 @@ class X11Desktop : public Desktop {
             return {};
         }
         QRect area(r.left, r.top, width, height);
+        drop_screen_grabbed_ahead();
         if (tree_ == nullptr) {
             return grab_area(area);
         }
@@ -296,8 +310,10 @@ class X11Desktop : public Desktop {
     // The captures pause so that the desktop repaints what the main window hid, and grab
     // the screen right after. After a long pause the server's first grab of the screen
     // takes over twice as long as a warm one (1.6 against 0.67 ms at 1920 x 1080, 5.8
-    // against 2.6 ms at 3840 x 2160), so the end of the pause is spent grabbing into the
-    // buffer the shot will use, and ends on the dot rather than when the scheduler
+    // against 2.6 ms at 3840 x 2160), so the end of the pause is spent grabbing the
+    // screen ahead, with the server noting what is drawn after each grab: the grab that
+    // follows the pause takes the last of them when nothing was drawn since, else grabs
+    // anew, warm by then. The pause ends on the dot rather than when the scheduler
     // wakes us.
     void wait(int milliseconds, std::chrono::steady_clock::time_point from) override {
         using Clock = std::chrono::steady_clock;
@@ -319,12 +335,29 @@ class X11Desktop : public Desktop {
         std::this_thread::sleep_until(
             deadline - std::max(Clock::duration(std::chrono::milliseconds(6)), warm_grab_ * 8));
         Clock::duration last = warm_grab_;
+        bool tracked = track_drawing();
         for (Clock::time_point start = Clock::now(); start + last * 5 / 4 < deadline;
              start = Clock::now()) {
-            ShotBytes discarded = grab_area(screen);
+            ahead_ = {};  // its buffer goes back to the pool, for this grab to reuse
+            if (tracked) {
+                xcb_damage_subtract(c_, damage_, XCB_NONE, XCB_NONE);
+            }
+            ahead_ = grab_area(screen);
+            ahead_area_ = screen;
             last = Clock::now() - start;
         }
         warm_grab_ = last;
+        if (!tracked) {
+            ahead_ = {};  // nothing would tell whether it is still the screen
+        }
+        // Only the grab right after the pause may take it; should none come, the buffer
+        // and the server's tracking go once the program is back in its message loop.
+        std::weak_ptr<int> alive = alive_;
+        QTimer::singleShot(0, qApp, [this, alive] {
+            if (!alive.expired()) {
+                drop_screen_grabbed_ahead();
+            }
+        });
         // The last fraction of a millisecond is spun: a sleep would overshoot by as much
         // and let the processor cool again.
         while (Clock::now() < deadline) {
@@ -389,6 +422,58 @@ class X11Desktop : public Desktop {
     }
 
    private:
+    // Has the server note what is drawn anywhere on the screen from now on; false when
+    // it cannot.
+    bool track_drawing() {
+        if (!has_damage_) {
+            return false;
+        }
+        if (drawn_ == 0) {
+            // Both extensions want to know the version a client speaks before anything else.
+            free(xcb_xfixes_query_version_reply(c_, xcb_xfixes_query_version(c_, 2, 0), nullptr));
+            xcb_damage_query_version_reply_t* version =
+                xcb_damage_query_version_reply(c_, xcb_damage_query_version(c_, 1, 1), nullptr);
+            if (version == nullptr) {
+                has_damage_ = false;
+                return false;
+            }
+            free(version);
+            drawn_ = xcb_generate_id(c_);
+            xcb_xfixes_create_region(c_, drawn_, 0, nullptr);
+        }
+        if (damage_ == 0) {
+            damage_ = xcb_generate_id(c_);
+            // Drawing in any window lands on the root window's area, so this sees it all.
+            xcb_damage_create(c_, damage_, root_->root, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        }
+        return true;
+    }
+
+    // The screen grabbed at the end of the last pause when it is still what the screen
+    // shows; else nothing. Either way the screen is no longer tracked.
+    ShotBytes take_screen_grabbed_ahead(const QRect& area) {
+        ShotBytes kept = std::exchange(ahead_, {});
+        bool unchanged = false;
+        if (!kept.empty() && damage_ != 0 && ahead_area_ == area) {
+            // A round trip: whatever any client drew before it is in the region fetched.
+            xcb_damage_subtract(c_, damage_, XCB_NONE, drawn_);
+            xcb_xfixes_fetch_region_reply_t* drawn =
+                xcb_xfixes_fetch_region_reply(c_, xcb_xfixes_fetch_region(c_, drawn_), nullptr);
+            unchanged = drawn != nullptr && xcb_xfixes_fetch_region_rectangles_length(drawn) == 0;
+            free(drawn);
+        }
+        drop_screen_grabbed_ahead();
+        return unchanged ? kept : ShotBytes{};
+    }
+
+    void drop_screen_grabbed_ahead() {
+        ahead_ = {};
+        if (damage_ != 0) {
+            xcb_damage_destroy(c_, damage_);
+            damage_ = 0;
+        }
+    }
+
     // The whole area on the screen, grabbed into a pooled buffer behind a BMP header.
     ShotBytes grab_in_place(const QRect& area) {
         std::size_t pixels = static_cast<std::size_t>(area.width()) * area.height();
@@ -512,6 +597,14 @@ class X11Desktop : public Desktop {
     bool has_shm_ = false;
     // The time of the last screen grab that ended a pause.
     std::chrono::steady_clock::duration warm_grab_{};
+    bool has_damage_ = false;  // the DAMAGE and XFixes extensions
+    // The screen as grabbed at the end of a pause, and the server's note of what has
+    // been drawn since (a DAMAGE object, with a region to fetch it into).
+    ShotBytes ahead_;
+    QRect ahead_area_;
+    xcb_damage_damage_t damage_ = 0;
+    xcb_xfixes_region_t drawn_ = 0;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     ShmSegment shm_;
     std::shared_ptr<ShotBufferPool> pool_ = std::make_shared<ShotBufferPool>();
     std::unique_ptr<X11WindowTree> tree_;

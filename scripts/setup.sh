@@ -11,7 +11,7 @@ packages=(
     qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
     # X11 access of our own
     libxcb1-dev libxcb-shm0-dev libxcb-xinput-dev libxcb-xfixes0-dev
-    libxcb-shape0-dev libxcb-composite0-dev libxcb-icccm4-dev libx11-dev libgl-dev
+    libxcb-shape0-dev libxcb-composite0-dev libxcb-damage0-dev libxcb-icccm4-dev libx11-dev libgl-dev
     libturbojpeg0-dev
     # unit tests and benchmarks
     libgtest-dev googletest libgmock-dev libbenchmark-dev

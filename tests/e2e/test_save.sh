@@ -110,6 +110,9 @@ e2e_wait_until 10 "the question whether to replace shot.jpg" confirmation_open
 xdotool key alt+y
 e2e_wait_until 15 "the zoom window to close after the save" zoom_gone
 e2e_wait_until 10 "the save dialog to close" dialog_closed
+# The file is written once the dialog has gone, which a busy machine shows a moment later.
+jpeg_written() { [[ $(head -c 2 "$saved" | od -An -tx1 | tr -d ' ') == ffd8 ]]; }
+e2e_wait_until 10 "shot.jpg to be replaced by a JPEG file" jpeg_written
 differ=$(check_saved_jpeg "$saved")
 [[ $(ls -A "$folder") == shot.jpg ]] || e2e_fail "the folder holds '$(ls -A "$folder" | tr '\n' ' ')' after replacing, expected shot.jpg alone"
 
