@@ -492,35 +492,12 @@ e2e_folder_state() {
     (cd "$1" && find . -type f -print0 | sort -z | xargs -0 -r sha256sum)
 }
 
-# e2e_start_print_server: a CUPS scheduler of the test's own (told to the program through
-# CUPS_SERVER, which it exports) whose default queue keeps each job as a file
-# $E2E_PRINT_OUT/job-N.pdf: Qt hands CUPS a PDF, and the raw queue passes it on as it is.
-# The machine's printers and services are left alone.
-e2e_start_print_server() {
-    local tool d
-    for tool in cupsd lpadmin lpstat pdfinfo pdftoppm; do
-        command -v "$tool" >/dev/null || e2e_fail "required tool '$tool' is missing (run scripts/setup.sh)"
-    done
-    # Filters and backends run as the user lp, so the folder may not lie in the test's
-    # private temp dir.
-    local cups
-    cups=$(mktemp -d /tmp/lanying-cups.XXXXXX)
-    E2E_REMOVE+=("$cups")
-    chmod 755 "$cups"
-    mkdir -p "$cups/root" "$cups/spool/tmp" "$cups/state" "$cups/cache" "$cups/log" \
-        "$cups/bin/backend" "$cups/out"
-    chmod 777 "$cups/out"
-    for d in /usr/lib/cups/*; do
-        [[ $(basename "$d") == backend ]] || ln -s "$d" "$cups/bin/"
-    done
-    cat >"$cups/bin/backend/tofile" <<'BACKEND'
-#!/bin/sh
-# Keeps each job as a file in the folder that the device URI names.
-[ $# -eq 0 ] && { echo 'direct tofile "Unknown" "File"'; exit 0; }
-dir=${DEVICE_URI#tofile:}
-cat ${6:+"$6"} >"$dir/job-$1.part" && mv "$dir/job-$1.part" "$dir/job-$1.pdf"
-BACKEND
-    chmod 755 "$cups/bin/backend/tofile"
+# e2e_write_cups_config DIR SERVER_BIN: the configuration of a CUPS scheduler of the
+# test's own in DIR (cupsd.conf and cups-files.conf: socket DIR/cups.sock, spool, state
+# and logs below DIR, open to every local client), its filters and backends in SERVER_BIN.
+e2e_write_cups_config() {
+    local cups=$1 bin=$2
+    mkdir -p "$cups/root" "$cups/spool/tmp" "$cups/state" "$cups/cache" "$cups/log"
     cat >"$cups/cupsd.conf" <<CONF
 Listen $cups/cups.sock
 LogLevel info
@@ -546,9 +523,40 @@ CacheDir $cups/cache
 ErrorLog $cups/log/error_log
 AccessLog $cups/log/access_log
 PageLog $cups/log/page_log
-ServerBin $cups/bin
+ServerBin $bin
 DataDir /usr/share/cups
 CONF
+}
+
+# e2e_start_print_server: a CUPS scheduler of the test's own (told to the program through
+# CUPS_SERVER, which it exports) whose default queue keeps each job as a file
+# $E2E_PRINT_OUT/job-N.pdf: Qt hands CUPS a PDF, and the raw queue passes it on as it is.
+# The machine's printers and services are left alone.
+e2e_start_print_server() {
+    local tool d
+    for tool in cupsd lpadmin lpstat pdfinfo pdftoppm; do
+        command -v "$tool" >/dev/null || e2e_fail "required tool '$tool' is missing (run scripts/setup.sh)"
+    done
+    # Filters and backends run as the user lp, so the folder may not lie in the test's
+    # private temp dir.
+    local cups
+    cups=$(mktemp -d /tmp/lanying-cups.XXXXXX)
+    E2E_REMOVE+=("$cups")
+    chmod 755 "$cups"
+    mkdir -p "$cups/bin/backend" "$cups/out"
+    chmod 777 "$cups/out"
+    for d in /usr/lib/cups/*; do
+        [[ $(basename "$d") == backend ]] || ln -s "$d" "$cups/bin/"
+    done
+    cat >"$cups/bin/backend/tofile" <<'BACKEND'
+#!/bin/sh
+# Keeps each job as a file in the folder that the device URI names.
+[ $# -eq 0 ] && { echo 'direct tofile "Unknown" "File"'; exit 0; }
+dir=${DEVICE_URI#tofile:}
+cat ${6:+"$6"} >"$dir/job-$1.part" && mv "$dir/job-$1.part" "$dir/job-$1.pdf"
+BACKEND
+    chmod 755 "$cups/bin/backend/tofile"
+    e2e_write_cups_config "$cups" "$cups/bin"
     export CUPS_SERVER=$cups/cups.sock
     cupsd -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" >"$E2E_TMP/cupsd.log" 2>&1 &
     e2e_track_pid $!

@@ -78,35 +78,7 @@ e2e_wait_until 10 "the message box to close" message_gone
     e2e_fail "the scratch file temp.jpg does not hold the 640x480 shot as BMP"
 
 # ---- a cups-pdf queue as the default printer
-mkdir -p "$cups/root" "$cups/spool/tmp" "$cups/state" "$cups/cache" "$cups/log"
-cat >"$cups/cupsd.conf" <<CONF
-Listen $socket
-LogLevel info
-WebInterface No
-Browsing No
-DefaultAuthType None
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
-cat >"$cups/cups-files.conf" <<CONF
-ServerRoot $cups/root
-RequestRoot $cups/spool
-TempDir $cups/spool/tmp
-StateDir $cups/state
-CacheDir $cups/cache
-ErrorLog $cups/log/error_log
-AccessLog $cups/log/access_log
-PageLog $cups/log/page_log
-ServerBin /usr/lib/cups
-DataDir /usr/share/cups
-CONF
+e2e_write_cups_config "$cups" /usr/lib/cups
 cupsd -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" >"$E2E_TMP/cupsd.log" 2>&1 &
 cupsd_pid=$!
 scheduler_up() { lpstat -r 2>/dev/null | grep -q 'is running'; }
