@@ -274,7 +274,10 @@ class X11Desktop : public Desktop {
         if (ShotBytes kept = take_screen_grabbed_ahead(screen); !kept.empty()) {
             return kept;
         }
-        return grab_area(screen);
+        auto start = std::chrono::steady_clock::now();
+        ShotBytes shot = grab_area(screen);
+        screen_grab_time_ = std::chrono::steady_clock::now() - start;
+        return shot;
     }
 
     ShotBytes grab_window(WindowHandle window, int width, int height) override {
@@ -328,13 +331,17 @@ class X11Desktop : public Desktop {
         }
         // A handful of grabs warms the path; a first guess of a grab's time until one
         // has been timed.
-        if (warm_grab_ <= Clock::duration::zero()) {
-            warm_grab_ = std::chrono::nanoseconds(static_cast<long long>(screen.width()) *
-                                                  screen.height() * 2 / 5);
+        if (screen_grab_time_ <= Clock::duration::zero()) {
+            screen_grab_time_ = std::chrono::nanoseconds(static_cast<long long>(screen.width()) *
+                                                         screen.height() * 2 / 5);
         }
-        std::this_thread::sleep_until(
-            deadline - std::max(Clock::duration(std::chrono::milliseconds(6)), warm_grab_ * 8));
-        Clock::duration last = warm_grab_;
+        // The X server serves one client at a time: where grabs are slow, the grabs ahead
+        // keep to the last eighth of the pause and leave the rest to the desktop's repaint.
+        Clock::duration ahead =
+            std::min(std::max(Clock::duration(std::chrono::milliseconds(6)), screen_grab_time_ * 8),
+                     Clock::duration(std::chrono::milliseconds(milliseconds)) / 8);
+        std::this_thread::sleep_until(deadline - ahead);
+        Clock::duration last = screen_grab_time_;
         bool tracked = track_drawing();
         for (Clock::time_point start = Clock::now(); start + last * 5 / 4 < deadline;
              start = Clock::now()) {
@@ -346,7 +353,7 @@ class X11Desktop : public Desktop {
             ahead_area_ = screen;
             last = Clock::now() - start;
         }
-        warm_grab_ = last;
+        screen_grab_time_ = last;
         if (!tracked) {
             ahead_ = {};  // nothing would tell whether it is still the screen
         }
@@ -358,8 +365,9 @@ class X11Desktop : public Desktop {
                 drop_screen_grabbed_ahead();
             }
         });
-        // The last fraction of a millisecond is spun: a sleep would overshoot by as much
-        // and let the processor cool again.
+        // The last millisecond is spun: a sleep would overshoot by a fraction of it and
+        // let the processor cool again.
+        std::this_thread::sleep_until(deadline - std::chrono::milliseconds(1));
         while (Clock::now() < deadline) {
         }
     }
@@ -595,8 +603,8 @@ class X11Desktop : public Desktop {
     xcb_connection_t* c_ = nullptr;
     xcb_screen_t* root_ = nullptr;
     bool has_shm_ = false;
-    // The time of the last screen grab that ended a pause.
-    std::chrono::steady_clock::duration warm_grab_{};
+    // How long the last grab of the whole screen took.
+    std::chrono::steady_clock::duration screen_grab_time_{};
     bool has_damage_ = false;  // the DAMAGE and XFixes extensions
     // The screen as grabbed at the end of a pause, and the server's note of what has
     // been drawn since (a DAMAGE object, with a region to fetch it into).
