@@ -438,9 +438,17 @@ class X11Desktop : public Desktop {
         }
         if (drawn_ == 0) {
             // Both extensions want to know the version a client speaks before anything else.
-            free(xcb_xfixes_query_version_reply(c_, xcb_xfixes_query_version(c_, 2, 0), nullptr));
-            xcb_damage_query_version_reply_t* version =
-                xcb_damage_query_version_reply(c_, xcb_damage_query_version(c_, 1, 1), nullptr);
+            // Qt shares the connection and the server holds it to the version last asked
+            // for: the newest one known here, so that Qt is never held to less than it
+            // asked for itself.
+            free(xcb_xfixes_query_version_reply(
+                c_,
+                xcb_xfixes_query_version(c_, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+                nullptr));
+            xcb_damage_query_version_reply_t* version = xcb_damage_query_version_reply(
+                c_,
+                xcb_damage_query_version(c_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+                nullptr);
             if (version == nullptr) {
                 has_damage_ = false;
                 return false;
