@@ -3,15 +3,12 @@
 // root window. Needs an X display (bench/run_capture_bench.sh starts Xvfb at each size).
 
 #include <benchmark/benchmark.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#include <xcb/shm.h>
-#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <chrono>
 #include <fstream>
 
+#include "bench/root_grab.h"
 #include "capture/capture_end.h"
 #include "platform/commands.h"
 #include "platform/runtime.h"
@@ -34,34 +31,13 @@ long resident_kib() {
     return 0;
 }
 
-void sync_with_server() {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11->connection();
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
-
 void BM_ShmGrabFloor(benchmark::State& state) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11->connection();
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    std::size_t size = std::size_t(screen->width_in_pixels) * screen->height_in_pixels * 4;
-    int shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    void* address = shmat(shmid, nullptr, 0);
-    xcb_shm_seg_t seg = xcb_generate_id(c);
-    xcb_request_check(c, xcb_shm_attach_checked(c, seg, shmid, 0));
-    shmctl(shmid, IPC_RMID, nullptr);
+    RootGrab root;
     for (auto _ : state) {
-        free(xcb_shm_get_image_reply(
-            c,
-            xcb_shm_get_image(c, screen->root, 0, 0, screen->width_in_pixels,
-                              screen->height_in_pixels, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, seg, 0),
-            nullptr));
-        benchmark::DoNotOptimize(address);
+        root.grab();
+        benchmark::DoNotOptimize(root.pixels());
     }
-    xcb_shm_detach(c, seg);
-    shmdt(address);
-    state.SetLabel(std::to_string(screen->width_in_pixels) + "x" +
-                   std::to_string(screen->height_in_pixels));
+    state.SetLabel(std::to_string(root.width()) + "x" + std::to_string(root.height()));
 }
 
 void BM_FullScreenCapturePath(benchmark::State& state) {

@@ -15,11 +15,7 @@
 // photo-like screen. JPEG_BENCH_DIR names the folder for the files (a temporary one else).
 
 #include <benchmark/benchmark.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <turbojpeg.h>
-#include <xcb/shm.h>
-#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -29,6 +25,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/root_grab.h"
 #include "platform/commands.h"
 #include "platform/desktop.h"
 #include "platform/runtime.h"
@@ -43,15 +40,6 @@ using Clock = std::chrono::steady_clock;
 
 double milliseconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-xcb_connection_t* connection() {
-    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-void sync_with_server() {
-    xcb_connection_t* c = connection();
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 // The X11 desktop in everything but the save dialog, whose answer is given.
@@ -122,38 +110,21 @@ std::string folder;
 class FloorCapture {
    public:
     FloorCapture() {
-        xcb_connection_t* c = connection();
-        screen_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        bytes_ = static_cast<std::size_t>(screen_->width_in_pixels) * screen_->height_in_pixels * 4;
-        int id = shmget(IPC_PRIVATE, bytes_, IPC_CREAT | 0600);
-        address_ = static_cast<unsigned char*>(shmat(id, nullptr, 0));
-        segment_ = xcb_generate_id(c);
-        free(xcb_request_check(c,
-                               xcb_shm_attach_checked(c, segment_, static_cast<uint32_t>(id), 0)));
-        shmctl(id, IPC_RMID, nullptr);
         encoder_ = tjInitCompress();
-        jpeg_size_ = tjBufSize(screen_->width_in_pixels, screen_->height_in_pixels, TJSAMP_420);
+        jpeg_size_ = tjBufSize(root_.width(), root_.height(), TJSAMP_420);
         jpeg_ = tjAlloc(static_cast<int>(jpeg_size_));
     }
     ~FloorCapture() {
         tjFree(jpeg_);
         tjDestroy(encoder_);
-        xcb_shm_detach(connection(), segment_);
-        shmdt(address_);
     }
 
     void run(const std::string& path) {
-        xcb_connection_t* c = connection();
-        int w = screen_->width_in_pixels;
-        int h = screen_->height_in_pixels;
-        free(xcb_shm_get_image_reply(
-            c,
-            xcb_shm_get_image(c, screen_->root, 0, 0, static_cast<uint16_t>(w),
-                              static_cast<uint16_t>(h), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_,
-                              0),
-            nullptr));
+        root_.grab();
+        int w = root_.width();
+        int h = root_.height();
         unsigned long size = jpeg_size_;
-        tjCompress2(encoder_, address_, w, w * 4, h, TJPF_BGRX, &jpeg_, &size, TJSAMP_420, 70,
+        tjCompress2(encoder_, root_.pixels(), w, w * 4, h, TJPF_BGRX, &jpeg_, &size, TJSAMP_420, 70,
                     TJFLAG_NOREALLOC);
         std::FILE* out = std::fopen(path.c_str(), "wb");
         std::fwrite(jpeg_, 1, size, out);
@@ -161,10 +132,7 @@ class FloorCapture {
     }
 
    private:
-    xcb_screen_t* screen_ = nullptr;
-    std::size_t bytes_ = 0;
-    unsigned char* address_ = nullptr;
-    xcb_shm_seg_t segment_ = 0;
+    RootGrab root_;
     tjhandle encoder_ = nullptr;
     unsigned char* jpeg_ = nullptr;
     unsigned long jpeg_size_ = 0;

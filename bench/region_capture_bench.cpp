@@ -10,10 +10,6 @@
 // - RubberBandFrame: one `mouse_moved` while dragging, handled, painted and in the server.
 
 #include <benchmark/benchmark.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#include <xcb/shm.h>
-#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QWidget>
@@ -26,6 +22,7 @@
 #include <optional>
 #include <thread>
 
+#include "bench/root_grab.h"
 #include "platform/commands.h"
 #include "platform/qt_widgets.h"
 #include "platform/runtime.h"
@@ -40,55 +37,6 @@ using Clock = std::chrono::steady_clock;
 double milliseconds_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-xcb_connection_t* connection() {
-    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-// A round trip: every request sent before it has been carried out by the server.
-void sync_with_server() {
-    xcb_connection_t* c = connection();
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
-
-// The floor: the root window grabbed into a shared-memory segment attached beforehand.
-class RootGrab {
-   public:
-    RootGrab() {
-        xcb_connection_t* c = connection();
-        screen_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        bytes_ = static_cast<std::size_t>(screen_->width_in_pixels) * screen_->height_in_pixels * 4;
-        int id = shmget(IPC_PRIVATE, bytes_, IPC_CREAT | 0600);
-        address_ = static_cast<unsigned char*>(shmat(id, nullptr, 0));
-        segment_ = xcb_generate_id(c);
-        free(xcb_request_check(c,
-                               xcb_shm_attach_checked(c, segment_, static_cast<uint32_t>(id), 0)));
-        shmctl(id, IPC_RMID, nullptr);
-    }
-    ~RootGrab() {
-        xcb_shm_detach(connection(), segment_);
-        shmdt(address_);
-    }
-    // Milliseconds taken.
-    double grab() {
-        xcb_connection_t* c = connection();
-        Clock::time_point start = Clock::now();
-        free(xcb_shm_get_image_reply(
-            c,
-            xcb_shm_get_image(c, screen_->root, 0, 0, screen_->width_in_pixels,
-                              screen_->height_in_pixels, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_,
-                              0),
-            nullptr));
-        benchmark::DoNotOptimize(address_[bytes_ - 1]);
-        return milliseconds_since(start);
-    }
-
-   private:
-    xcb_screen_t* screen_;
-    std::size_t bytes_;
-    unsigned char* address_;
-    xcb_shm_seg_t segment_;
-};
 
 // Another client of the X server, as a user's eye: it notes when each window is mapped.
 // Its thread polls without sleeping, so a time is not late by a thread's wake-up.
