@@ -244,6 +244,10 @@ e2e_make_program_folder() {
     echo "$dir/$E2E_EXE_NAME"
 }
 
+# e2e_no_capture_sound FOLDER: a settings file in the program folder that turns the
+# capture sound off, for tests about something else (the machine may have no sound server).
+e2e_no_capture_sound() { printf '[截图时声音]\r\n是否播放=假\r\n' >"$1/设置.ini"; }
+
 # e2e_start_program EXE [LOGNAME] [ENV=VALUE...]: starts EXE in the background from an
 # unrelated working directory (the program must find its folder by itself); sets E2E_PID.
 e2e_start_program() {

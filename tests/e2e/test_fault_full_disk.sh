@@ -24,8 +24,7 @@ timeout 20 "$IM_DISPLAY" -window root "$pattern" || true
 folder=$E2E_TMP/program
 e2e_mount_small_disk "$folder" 2m
 exe=$(e2e_make_program_folder program)
-# No capture sound on the full disk (the machine may have no sound server).
-printf '[截图时声音]\r\n是否播放=假\r\n' >"$folder/设置.ini"
+e2e_no_capture_sound "$folder"
 "$IM_CONVERT" -size 20x20 xc:red "BMP3:$folder/temp.jpg" || e2e_fail "cannot make the earlier scratch file"
 mkdir "$folder/saved"
 "$IM_CONVERT" -size 8x8 xc:blue "$folder/saved/shot.jpg" || e2e_fail "cannot make the earlier saved file"

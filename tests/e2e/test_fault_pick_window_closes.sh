@@ -25,8 +25,7 @@ target=$(e2e_wait_window "Pick Target")
 read -r tx ty tw th <<<"$(e2e_frame_geometry "$target")"
 
 exe=$(e2e_make_program_folder program)
-# No capture sound (the machine may have no sound server).
-printf '[截图时声音]\r\n是否播放=假\r\n' >"$(dirname "$exe")/设置.ini"
+e2e_no_capture_sound "$(dirname "$exe")"
 e2e_start_program "$exe" program
 wid=$(e2e_wait_window "$E2E_TITLE")
 

@@ -16,9 +16,8 @@ timeout 20 "$IM_DISPLAY" -window root "$pattern" || true
 
 exe=$(e2e_make_program_folder program)
 folder=$(dirname "$exe")
-# No capture sound (the machine may have no sound server), written before the folder
-# turns read-only.
-printf '[截图时声音]\r\n是否播放=假\r\n' >"$folder/设置.ini"
+# Written before the folder turns read-only.
+e2e_no_capture_sound "$folder"
 e2e_make_read_only "$folder"
 before=$(e2e_folder_state "$folder")
 

@@ -27,7 +27,7 @@ start() {
     e2e_start_desktop 640x480
     exe=$(e2e_make_program_folder "$1")
     folder=$(dirname "$exe")
-    [[ -n ${2:-} ]] || printf '[截图时声音]\r\n是否播放=假\r\n' >"$folder/设置.ini"
+    [[ -n ${2:-} ]] || e2e_no_capture_sound "$folder"
     (ulimit -c unlimited && cd "$E2E_TMP/cwd" && exec "$exe") >"$E2E_TMP/$1.log" 2>&1 &
     E2E_PID=$!
     e2e_track_pid "$E2E_PID"
