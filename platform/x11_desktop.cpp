@@ -193,10 +193,6 @@ class X11Desktop : public Desktop {
             root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
             const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
             has_shm_ = shm != nullptr && shm->present;
-            const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c_, &xcb_damage_id);
-            const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c_, &xcb_xfixes_id);
-            has_damage_ =
-                damage != nullptr && damage->present && xfixes != nullptr && xfixes->present;
             pool_->c = c_;
             tree_ = std::make_unique<X11WindowTree>(c_, root_);
             order_ = std::make_unique<EventOrder>(tree_.get());
@@ -437,6 +433,13 @@ class X11Desktop : public Desktop {
             return false;
         }
         if (drawn_ == 0) {
+            // Looked for at the first pause, not at start-up: each look is a round trip.
+            const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c_, &xcb_damage_id);
+            const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c_, &xcb_xfixes_id);
+            if (damage == nullptr || !damage->present || xfixes == nullptr || !xfixes->present) {
+                has_damage_ = false;
+                return false;
+            }
             // Both extensions want to know the version a client speaks before anything else.
             // Qt shares the connection and the server holds it to the version last asked
             // for: the newest one known here, so that Qt is never held to less than it
@@ -613,7 +616,7 @@ class X11Desktop : public Desktop {
     bool has_shm_ = false;
     // How long the last grab of the whole screen took.
     std::chrono::steady_clock::duration screen_grab_time_{};
-    bool has_damage_ = false;  // the DAMAGE and XFixes extensions
+    bool has_damage_ = true;  // the DAMAGE and XFixes extensions, until found missing
     // The screen as grabbed at the end of a pause, and the server's note of what has
     // been drawn since (a DAMAGE object, with a region to fetch it into).
     ShotBytes ahead_;
