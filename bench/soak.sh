@@ -51,17 +51,7 @@ target=$(e2e_wait_window "Soak Target")
 read -r tx ty target_w target_h <<<"$(e2e_frame_geometry "$target")"
 
 # A sound server of the soak's own, so that every capture really plays its sound.
-pulse=$E2E_TMP/pulse
-mkdir -p "$pulse/run"
-chmod 700 "$pulse/run"
-export XDG_RUNTIME_DIR=$pulse/run PULSE_SERVER=unix:$pulse/native
-HOME=$pulse pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    -L "module-null-sink sink_name=out" \
-    -L "module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" \
-    --log-target=file:"$pulse/server.log" >/dev/null 2>&1 &
-e2e_track_pid $!
-sound_server_up() { pactl info >/dev/null 2>&1; }
-e2e_wait_until 10 "the sound server to answer" sound_server_up
+e2e_start_sound_server
 
 exe=$(e2e_make_program_folder program)
 e2e_start_program "$exe" program XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" PULSE_SERVER="$PULSE_SERVER"

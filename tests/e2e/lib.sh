@@ -244,6 +244,23 @@ e2e_make_program_folder() {
     echo "$dir/$E2E_EXE_NAME"
 }
 
+# e2e_start_sound_server [SINK_OPTION...]: a PulseAudio server of the test's own whose
+# only output is a silent sink named "out" (its monitor "out.monitor" records what is
+# played); exports XDG_RUNTIME_DIR and PULSE_SERVER, which the program must be given.
+e2e_start_sound_server() {
+    local pulse=$E2E_TMP/pulse
+    mkdir -p "$pulse/run"
+    chmod 700 "$pulse/run"
+    export XDG_RUNTIME_DIR=$pulse/run PULSE_SERVER=unix:$pulse/native
+    HOME=$pulse pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+        -L "module-null-sink sink_name=out $*" \
+        -L "module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" \
+        --log-target=file:"$pulse/server.log" >/dev/null 2>&1 &
+    e2e_track_pid $!
+    _e2e_sound_server_up() { pactl info >/dev/null 2>&1; }
+    e2e_wait_until 10 "the sound server to answer" _e2e_sound_server_up
+}
+
 # e2e_no_capture_sound FOLDER: a settings file in the program folder that turns the
 # capture sound off, for tests about something else (the machine may have no sound server).
 e2e_no_capture_sound() { printf '[截图时声音]\r\n是否播放=假\r\n' >"$1/设置.ini"; }
