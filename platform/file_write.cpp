@@ -42,7 +42,10 @@ std::string followed(std::string path) {
             return path;
         }
         std::string next(target.data(), static_cast<std::size_t>(size));
-        path = next.front() == '/' ? next : folder_of(path) + "/" + next;
+        if (next.front() != '/') {
+            next.insert(0, folder_of(path) + "/");
+        }
+        path = next;
     }
     return path;
 }
@@ -119,8 +122,9 @@ std::string finish(int fd, bool ok) {
 int create_temporary(const std::string& folder, const std::string& name, std::string* temporary) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *temporary = folder + "/." + name + "." + std::to_string(getpid()) + "." +
-                     std::to_string(counter++) + ".tmp";
+        *temporary = folder;
+        temporary->append("/.").append(name).append(".").append(std::to_string(getpid()));
+        temporary->append(".").append(std::to_string(counter++)).append(".tmp");
         int fd =
             open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST) {
