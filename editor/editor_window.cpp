@@ -51,10 +51,11 @@ void on_editor_window_created() {
     editor_dragging = 0;
 
     ShotBytes shot = read_control_property(截图效果图片框, picture);
-    write_file_bytes(scratch_file_path(), shot);
     // The picture comes from the shot itself, not from reading the scratch file back:
-    // where the file cannot be written (a read-only program directory, a full disk) it
-    // holds nothing, or the shot of an earlier opening.
+    // where the file cannot be written (a read-only program directory, a full disk, a
+    // link that is not replaced) it holds nothing, or the shot of an earlier opening, and
+    // the editor opens all the same.
+    static_cast<void>(write_file_bytes(scratch_file_path(), shot));
     write_control_property(画板_前台, background_picture, shot);
     write_control_property(画板_前台, width, get_picture_width(shot));
     write_control_property(画板_前台, height, get_picture_height(shot));

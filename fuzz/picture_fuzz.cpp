@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)sum;
     }
 
-    require(write_file_bytes(scratch, shot), "the scratch file was not written");
+    require(static_cast<bool>(write_file_bytes(scratch, shot)), "the scratch file was not written");
     int width = get_image_file_width(scratch);
     int height = get_image_file_height(scratch);
     require(width >= 0 && height >= 0, "a negative file size");

@@ -16,9 +16,10 @@ void on_print_click() {
     }
     // The scratch file gets the shot's BMP bytes, but the picture printed is the shot
     // itself: where the file cannot be written (a read-only program directory, a full
-    // disk) it holds nothing, or the shot of an earlier print or editor opening.
+    // disk, a link that is not replaced) it holds nothing, or the shot of an earlier print
+    // or editor opening, and the print goes on without a word about it.
     ShotBytes shot = read_control_property(截图效果图片框, picture);
-    write_file_bytes(get_program_directory() + "/temp.jpg", shot);
+    static_cast<void>(write_file_bytes(get_program_directory() + "/temp.jpg", shot));
     int number = load_picture(shot);
     int width = get_picture_width(shot);
     int height = get_picture_height(shot);

@@ -33,8 +33,8 @@ void save_shot() {
     // Encoded in memory and written whole: a failed save leaves any earlier file as it was
     // and never a picture of another format under the ".jpg" name.
     std::string path = read_control_property(通用对话框1, file_name);
-    std::string error;
-    if (!write_jpeg_file(path, read_control_property(截图效果图片框, picture), 70, &error)) {
-        show_message_box("无法保存文件 " + path + "\n" + error, 0);
+    WriteResult saved = write_jpeg_file(path, read_control_property(截图效果图片框, picture), 70);
+    if (!saved) {
+        show_message_box("无法保存文件 " + path + "\n" + saved.error, 0);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/descriptions.h"
 #include "platform/desktop.h"
+#include "platform/file_write.h"
 #include "platform/numbers.h"
 
 // pictures
@@ -22,11 +23,17 @@ int get_picture_height(const ShotBytes& picture);
 std::string get_program_directory();
 std::string get_program_file_name();
 ShotBytes read_file_bytes(const std::string& path);
-bool write_file_bytes(const std::string& path, const ShotBytes& bytes);
+// A file of the program's own folder (the scratch file): a link there is replaced, never
+// written through.
+WriteResult write_file_bytes(const std::string& path, const ShotBytes& bytes);
+// An item of the settings file: "" when the file, its section or its key is missing, and
+// when the file is no regular file of at most 1 MB or cannot be read.
 std::string read_ini_item(const std::string& file, const std::string& section,
                           const std::string& key);
-bool write_ini_item(const std::string& file, const std::string& section, const std::string& key,
-                    const std::string& value);
+// Changes the item's line, or adds the item and its section, and keeps every other byte of
+// the file. A file that cannot be read whole is not written.
+WriteResult write_ini_item(const std::string& file, const std::string& section,
+                           const std::string& key, const std::string& value);
 ShotBytes load_resource_bytes(const char* path);
 
 // system queries

@@ -3,7 +3,6 @@
 #include <turbojpeg.h>
 
 #include <QImage>
-#include <QSaveFile>
 #include <memory>
 
 namespace {
@@ -21,12 +20,10 @@ tjhandle compressor() {
 
 }  // namespace
 
-bool write_jpeg_file(const std::string& path, const ShotBytes& picture, int quality,
-                     std::string* error) {
+WriteResult write_jpeg_file(const std::string& path, const ShotBytes& picture, int quality) {
     QImage image = picture.image();
     if (image.isNull()) {
-        *error = "没有可保存的图片";
-        return false;
+        return {"没有可保存的图片"};
     }
     // Our own shots are RGB32 already and are encoded straight from their bytes.
     if (image.format() != QImage::Format_RGB32) {
@@ -34,8 +31,7 @@ bool write_jpeg_file(const std::string& path, const ShotBytes& picture, int qual
     }
     tjhandle encoder = compressor();
     if (encoder == nullptr) {
-        *error = tjGetErrorStr();
-        return false;
+        return {tjGetErrorStr()};
     }
     // A buffer of the worst-case size: the encoder never has to grow it while it works.
     unsigned long size = tjBufSize(image.width(), image.height(), TJSAMP_420);
@@ -46,33 +42,8 @@ bool write_jpeg_file(const std::string& path, const ShotBytes& picture, int qual
         tjCompress2(encoder, image.constBits(), image.width(),
                     static_cast<int>(image.bytesPerLine()), image.height(), TJPF_BGRX, &buffer,
                     &size, TJSAMP_420, quality, TJFLAG_NOREALLOC) != 0) {
-        *error = tjGetErrorStr2(encoder);
-        return false;
+        return {tjGetErrorStr2(encoder)};
     }
-
-    QSaveFile out(QString::fromStdString(path));
-    // Unbuffered: QSaveFile notices a failed write, but not a failed flush of its buffer,
-    // and would then put a cut-off file in place.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *error = out.errorString().toStdString();
-        return false;
-    }
-    // A short write is followed by another, which fails with the reason.
-    const char* rest = reinterpret_cast<const char*>(buffer);
-    auto left = static_cast<qint64>(size);
-    while (left > 0) {
-        qint64 written = out.write(rest, left);
-        if (written <= 0) {
-            *error = out.errorString().toStdString();
-            out.cancelWriting();
-            return false;
-        }
-        rest += written;
-        left -= written;
-    }
-    if (!out.commit()) {
-        *error = out.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return write_whole_file(path, std::string_view(reinterpret_cast<const char*>(buffer), size),
+                            WriteTarget::chosen_file);
 }

@@ -18,7 +18,9 @@ void show_item(ControlRef box, const std::string& value) {
 void write_item(ControlRef box, const char* section, const char* key) {
     std::string path = settings_file_path();
     int ticked = read_control_property(box, checked);
-    write_ini_item(path, section, key, ticked != 0 ? "真" : "假");
+    // A write that fails leaves the box as clicked and the file as it was, without a word;
+    // the next opening of the window shows what the file holds.
+    static_cast<void>(write_ini_item(path, section, key, ticked != 0 ? "真" : "假"));
 }
 
 }  // namespace

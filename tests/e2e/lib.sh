@@ -276,6 +276,18 @@ e2e_start_program() {
     e2e_log "started $exe as pid $E2E_PID (output: $E2E_TMP/$log.log)"
 }
 
+# e2e_start_program_as USER EXE [LOGNAME]: e2e_start_program with the program run as USER
+# and USER's group (root writes through file modes, so permissions need another user).
+e2e_start_program_as() {
+    local user=$1 exe=$2 log=${3:-program} group
+    group=$(id -g "$user") || e2e_fail "no user $user"
+    (cd "$E2E_TMP/cwd" && exec setpriv --reuid="$user" --regid="$group" --clear-groups "$exe") \
+        >"$E2E_TMP/$log.log" 2>&1 &
+    E2E_PID=$!
+    e2e_track_pid "$E2E_PID"
+    e2e_log "started $exe as $user, pid $E2E_PID (output: $E2E_TMP/$log.log)"
+}
+
 # e2e_wait_exit PID SECONDS [WHAT]: waits for PID (a child of this shell) to end; sets E2E_RC.
 e2e_wait_exit() {
     local pid=$1 secs=$2 what=${3:-process $1}
@@ -348,6 +360,13 @@ e2e_frame_geometry() {
 
 e2e_window_exists() { xwininfo -id "$1" >/dev/null 2>&1; }
 e2e_not_window() { ! e2e_window_exists "$1"; }
+
+# e2e_close_window WID WHAT: closes window WID as its close button would, and waits until
+# it is gone.
+e2e_close_window() {
+    wmctrl -i -c "$1" || e2e_fail "wmctrl could not close $2"
+    e2e_wait_until 10 "$2 to close" e2e_not_window "$1"
+}
 
 # e2e_click WID X Y: left click at client coordinates X,Y of window WID.
 e2e_click() {

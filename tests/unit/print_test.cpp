@@ -14,7 +14,9 @@ class PrintTest : public AppTest {
     std::string scratch_path() const { return desk.directory.path().toStdString() + "/temp.jpg"; }
     ShotBytes scratch() const { return read_file_bytes(scratch_path()); }
     // What the editor may have left in the scratch file.
-    void leave_in_scratch(const ShotBytes& bytes) const { write_file_bytes(scratch_path(), bytes); }
+    void leave_in_scratch(const ShotBytes& bytes) const {
+        EXPECT_TRUE(write_file_bytes(scratch_path(), bytes));
+    }
 };
 
 TEST_F(PrintTest, WithoutAShotOnlyTheMessageShowsAndTheScratchFileStays) {
