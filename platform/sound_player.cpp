@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "platform/wav_sound.h"
 
@@ -179,13 +180,19 @@ class SoundOutput {
     static void on_context_state(pa_context* context, void* self) {
         auto* output = static_cast<SoundOutput*>(self);
         switch (pa_context_get_state(context)) {
-            case PA_CONTEXT_READY:
+            case PA_CONTEXT_READY: {
+                // A stream that cannot start ends its playback, which leaves the list.
+                std::vector<Playback*> waiting;
                 for (auto& playback : output->playbacks_) {
                     if (playback->stream == nullptr) {
-                        output->start_stream(playback.get());
+                        waiting.push_back(playback.get());
                     }
                 }
+                for (Playback* playback : waiting) {
+                    output->start_stream(playback);
+                }
                 break;
+            }
             case PA_CONTEXT_FAILED:
             case PA_CONTEXT_TERMINATED:
                 output->drop_context();
