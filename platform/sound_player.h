@@ -1,8 +1,9 @@
 #pragma once
 #include "platform/shot_bytes.h"
 
-// Plays a PCM WAV held in memory once, while the caller goes on. Without a sound device
-// nothing is played and nothing is shown.
+// Plays a PCM WAV held in memory once, whole, while the caller goes on. Nothing here
+// waits for the sound server: a missing server, or one that does not answer within a
+// short time, costs that sound and nothing else, and the next sound tries again.
 void play_wav_async(const ShotBytes& wav);
-// Wakes the sound system up ahead of the first sound.
+// Connects to the sound server ahead of the first sound.
 void prepare_sound_output();

@@ -7,12 +7,14 @@ packages=(
     # toolchain
     build-essential cmake ninja-build pkg-config clang-tidy cppcheck
     # Qt 6.4 and its plugins (xcb/offscreen platforms, SVG icons, image codecs)
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-multimedia-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
     qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
     # X11 access of our own
     libxcb1-dev libxcb-shm0-dev libxcb-xinput-dev libxcb-xfixes0-dev
     libxcb-shape0-dev libxcb-composite0-dev libxcb-damage0-dev libxcb-icccm4-dev libx11-dev libgl-dev
     libturbojpeg0-dev
+    # the capture sound, played through the PulseAudio (or PipeWire) server
+    libpulse-dev
     # unit tests and benchmarks
     libgtest-dev googletest libgmock-dev libbenchmark-dev
     # fuzz targets: clang with libFuzzer and its sanitizer runtimes

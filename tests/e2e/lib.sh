@@ -256,9 +256,29 @@ e2e_start_sound_server() {
         -L "module-null-sink sink_name=out $*" \
         -L "module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" \
         --log-target=file:"$pulse/server.log" >/dev/null 2>&1 &
+    E2E_SOUND_SERVER_PID=$!
     e2e_track_pid $!
     _e2e_sound_server_up() { pactl info >/dev/null 2>&1; }
     e2e_wait_until 10 "the sound server to answer" _e2e_sound_server_up
+}
+
+# e2e_record_sound OUT: records everything the sound server plays, as raw 8-bit mono
+# 22050 Hz samples (the capture sound's own format) appended to OUT. Start the server
+# with `rate=22050 channels=1 format=u8 norewinds=1`: the sink then plays the sound
+# unchanged, and without rewinds its monitor hands over every sample it played (with
+# them, the start of a sound that joins a running sink can be missing from the monitor).
+e2e_record_sound() {
+    : >"$1"
+    parec -d out.monitor --format=u8 --rate=22050 --channels=1 --raw \
+        --latency-msec=10 --process-time-msec=10 >>"$1" &
+    e2e_track_pid $!
+}
+
+# e2e_sound_plays RECORDING: "WHOLE STRAY LONGEST" for the capture sound in RECORDING
+# (see tests/support/sound_plays.py).
+e2e_sound_plays() {
+    python3 "$(dirname "${BASH_SOURCE[0]}")/../support/sound_plays.py" "$1" \
+        "$(dirname "${BASH_SOURCE[0]}")/../../windows/capture_sound.wav"
 }
 
 # e2e_no_capture_sound FOLDER: a settings file in the program folder that turns the
@@ -393,6 +413,19 @@ e2e_click_button() {
 # ---------------------------------------------------------------- clipboard
 
 e2e_clipboard_targets() { timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null || true; }
+
+# e2e_clipboard_timestamp: when the clipboard's owner took it (as bytes in hex), empty
+# when nobody answers; a new value means a new copy to the clipboard.
+e2e_clipboard_timestamp() {
+    timeout 2 xclip -selection clipboard -t TIMESTAMP -o 2>/dev/null | od -An -tx1 | tr -d ' \n' || true
+}
+
+# e2e_clipboard_taken_since STAMP: true once an owner answers with a timestamp other than STAMP.
+e2e_clipboard_taken_since() {
+    local now
+    now=$(e2e_clipboard_timestamp)
+    [[ -n $now && $now != "$1" ]]
+}
 
 e2e_clipboard_offers() { e2e_clipboard_targets | grep -qx "$1"; }
 
