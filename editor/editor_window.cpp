@@ -67,7 +67,8 @@ void on_editor_window_created() {
     write_control_property(画板_前台, background_picture, shot);
     // The picture's size on the screen, where it shows each of its pixels on one of the
     // screen's.
-    write_control_property(画板_前台, width, to_window_units(EditorWindow, get_picture_width(shot)));
+    write_control_property(画板_前台, width,
+                           to_window_units(EditorWindow, get_picture_width(shot)));
     write_control_property(画板_前台, height,
                            to_window_units(EditorWindow, get_picture_height(shot)));
 

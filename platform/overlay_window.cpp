@@ -52,9 +52,9 @@ void note_pointer(const xcb_generic_event_t* event, uint8_t xinput) {
     int type = event->response_type & 0x7F;
     if (type == XCB_GE_GENERIC) {
         const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-        if (ge->extension != xinput || (ge->event_type != XCB_INPUT_MOTION &&
-                                        ge->event_type != XCB_INPUT_BUTTON_PRESS &&
-                                        ge->event_type != XCB_INPUT_BUTTON_RELEASE)) {
+        if (ge->extension != xinput ||
+            (ge->event_type != XCB_INPUT_MOTION && ge->event_type != XCB_INPUT_BUTTON_PRESS &&
+             ge->event_type != XCB_INPUT_BUTTON_RELEASE)) {
             return;
         }
         // Motion and release events share the layout of the press.

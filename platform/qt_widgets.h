@@ -80,9 +80,7 @@ class CanvasWidget : public QWidget {
     double unit_scale();  // device pixels per pixel of its own
     QSize device_size();  // of the surface
     QRect device_area(const QRect& own) { return pixel_units::to_device(own, unit_scale()); }
-    QPoint device_point(int x, int y) {
-        return device_area(QRect(x, y, 0, 0)).topLeft();
-    }
+    QPoint device_point(int x, int y) { return device_area(QRect(x, y, 0, 0)).topLeft(); }
 
     QImage background;
     QImage surface;

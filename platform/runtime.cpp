@@ -843,9 +843,10 @@ void set_visible(LoadedWindow* w, bool visible) {
         if (!widget->isVisible()) {
             widget->apply_outer();
             if (w->description->overlay) {
-                map_overlay_now(widget, w->description->screen_pixels
-                                            ? w->outer
-                                            : pixel_units::to_device(w->outer, widget->devicePixelRatioF()));
+                map_overlay_now(
+                    widget, w->description->screen_pixels
+                                ? w->outer
+                                : pixel_units::to_device(w->outer, widget->devicePixelRatioF()));
             }
             widget->show();
         }
@@ -1333,7 +1334,7 @@ int to_window_units(WindowRef window, int device_pixels) {
         return device_pixels;
     }
     QScreen* screen = QGuiApplication::primaryScreen();
-    double ratio = w != nullptr                ? w->widget->devicePixelRatioF()
+    double ratio = w != nullptr        ? w->widget->devicePixelRatioF()
                    : screen != nullptr ? screen->devicePixelRatio()
                                        : 1.0;
     return pixel_units::to_logical(device_pixels, ratio);

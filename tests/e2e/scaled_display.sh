@@ -50,7 +50,8 @@ _scaled_clipboard_is() {
     local clip=$E2E_TMP/$1-clipboard.png
     e2e_wait_until 15 "$1: image/png on the clipboard" e2e_clipboard_offers image/png
     e2e_read_clipboard_png "$clip"
-    "$IM_CONVERT" "$clip" -alpha off "PNG24:$clip"
+    "$IM_CONVERT" "$clip" -alpha off -depth 8 "$clip.ppm"
+    clip=$clip.ppm
     if (($# == 6)); then
         e2e_paint_rect "$clip" "$3" "$4" "$5" "$6" "$clip"
         e2e_paint_rect "$2" "$3" "$4" "$5" "$6" "$2"
@@ -61,10 +62,17 @@ _scaled_clipboard_is() {
     ((diff == 0)) || e2e_fail "$1: the shot differs from the screen in $diff pixels ($clip vs $2)"
 }
 
+# _scaled_dump OUT: the screen, 8 bits a channel, uncompressed: a 3840 x 2160 PNG takes
+# seconds to write.
+_scaled_dump() {
+    "$IM_IMPORT" -window root -depth 8 "$1" 2>"$E2E_TMP/import.log" ||
+        e2e_fail "import -window root failed: $(cat "$E2E_TMP/import.log")"
+}
+
 # _scaled_shows NAME X Y REFERENCE: the screen shows REFERENCE with its corner at X,Y.
 _scaled_shows() {
-    local dump=$E2E_TMP/$1-screen.png part=$E2E_TMP/$1-part.png
-    e2e_screen_dump "$dump"
+    local dump=$E2E_TMP/$1-screen.ppm part=$E2E_TMP/$1-part.png
+    _scaled_dump "$dump"
     e2e_crop "$dump" "$2" "$3" "$(e2e_image_size "$4" | cut -dx -f1)" "$(e2e_image_size "$4" | cut -dx -f2)" "$part"
     (($(e2e_compare_ae "$part" "$4") == 0))
 }
@@ -75,8 +83,8 @@ _scaled_overlay_gone() { [[ -z $(e2e_find_windows '捕获指定区域') ]]; }
 # screen, shows it pixel for pixel off the main window and the rubber band, and the
 # clipboard gets exactly the dragged device pixels. Leaves the shot in $E2E_TMP/NAME.png.
 _scaled_region() {
-    local name=$1 x1=$2 y1=$3 x2=$4 y2=$5 before=$E2E_TMP/$1-before.png ov mx my mw mh
-    e2e_screen_dump "$before"
+    local name=$1 x1=$2 y1=$3 x2=$4 y2=$5 before=$E2E_TMP/$1-before.ppm ov mx my mw mh
+    _scaled_dump "$before"
     read -r mx my mw mh <<<"$(e2e_frame_geometry "$_scaled_wid")"
     _scaled_take_clipboard
     _scaled_click_button "$_scaled_wid" 区域
@@ -89,18 +97,18 @@ _scaled_region() {
     xdotool mousemove --sync "$x2" "$y2"
     # The band's 2-pixel lines straddle the corners' columns and rows.
     band_shown() {
-        e2e_screen_dump "$E2E_TMP/$name-band.png"
-        [[ $(e2e_pixel "$E2E_TMP/$name-band.png" $((x1 - 1)) $(((y1 + y2) / 2))) == FF0000 &&
-            $(e2e_pixel "$E2E_TMP/$name-band.png" "$x2" $(((y1 + y2) / 2))) == FF0000 ]]
+        _scaled_dump "$E2E_TMP/$name-band.ppm"
+        [[ $(e2e_pixel "$E2E_TMP/$name-band.ppm" $((x1 - 1)) $(((y1 + y2) / 2))) == FF0000 &&
+            $(e2e_pixel "$E2E_TMP/$name-band.ppm" "$x2" $(((y1 + y2) / 2))) == FF0000 ]]
     }
-    e2e_wait_until 10 "$name: the rubber band from $x1,$y1 to $x2,$y2 (see $E2E_TMP/$name-band.png)" band_shown
+    e2e_wait_until 10 "$name: the rubber band from $x1,$y1 to $x2,$y2 (see $E2E_TMP/$name-band.ppm)" band_shown
     local masks=(-draw "rectangle $mx,$my $((mx + mw - 1)),$((my + mh - 1))"
         -draw "rectangle $((x1 - 1)),$((y1 - 1)) $x2,$y2")
-    "$IM_CONVERT" "$E2E_TMP/$name-band.png" -fill black "${masks[@]}" "$E2E_TMP/$name-band-masked.png"
-    "$IM_CONVERT" "$before" -fill black "${masks[@]}" "$E2E_TMP/$name-before-masked.png"
-    diff=$(e2e_compare_ae "$E2E_TMP/$name-band-masked.png" "$E2E_TMP/$name-before-masked.png")
+    "$IM_CONVERT" "$E2E_TMP/$name-band.ppm" -fill black "${masks[@]}" "$E2E_TMP/$name-band-masked.ppm"
+    "$IM_CONVERT" "$before" -fill black "${masks[@]}" "$E2E_TMP/$name-before-masked.ppm"
+    diff=$(e2e_compare_ae "$E2E_TMP/$name-band-masked.ppm" "$E2E_TMP/$name-before-masked.ppm")
     ((diff == 0)) || e2e_fail "$name: the overlay differs from the screen in $diff pixels off the main" \
-        "window and the band (see $E2E_TMP/$name-band.png)"
+        "window and the band (see $E2E_TMP/$name-band.ppm)"
     xdotool mouseup 1
     e2e_wait_until 10 "$name: the overlay to close" _scaled_overlay_gone
     e2e_crop "$before" "$x1" "$y1" $((x2 - x1)) $((y2 - y1)) "$E2E_TMP/$name.png"
@@ -110,9 +118,9 @@ _scaled_region() {
 # _scaled_pick NAME: the red frame lies 4 device pixels outside the target's frame, the
 # target shown 1:1 inside it, and the click puts exactly the target on the clipboard.
 _scaled_pick() {
-    local name=$1 fx fy fw fh before=$E2E_TMP/$1-before.png
+    local name=$1 fx fy fw fh before=$E2E_TMP/$1-before.ppm
     read -r fx fy fw fh <<<"$(e2e_frame_geometry "$_scaled_target_wid")"
-    e2e_screen_dump "$before"
+    _scaled_dump "$before"
     e2e_crop "$before" "$fx" "$fy" "$fw" "$fh" "$E2E_TMP/$name.png"
     # One pixel of the screen beyond the red frame is left as it was.
     e2e_crop "$before" $((fx - 5)) $((fy - 5)) $((fw + 10)) $((fh + 10)) "$E2E_TMP/$name-around.png"
@@ -123,7 +131,7 @@ _scaled_pick() {
     timeout 10 xdotool mousemove --sync $((fx + fw / 2)) $((fy + fh / 2)) || e2e_fail "cannot move the pointer"
     e2e_poll 10 _scaled_shows "$name-frame" $((fx - 5)) $((fy - 5)) "$E2E_TMP/$name-framed.png" ||
         e2e_fail "$name: no red frame hugging the target at $fx,$fy ${fw}x$fh (screen:" \
-            "$E2E_TMP/$name-frame-screen.png, expected around it: $E2E_TMP/$name-framed.png)"
+            "$E2E_TMP/$name-frame-screen.ppm, expected around it: $E2E_TMP/$name-framed.png)"
     xdotool click 1
     _scaled_clipboard_is "$name" "$E2E_TMP/$name.png"
 }
@@ -168,7 +176,7 @@ _scaled_editor() {
         local x y
         x=$((ex + $(_scaled_px $((9 + (fw - cw) / 2))))) y=$((ey + $(_scaled_px $((44 + (fh - ch) / 2)))))
         e2e_poll 10 _scaled_shows "$name-canvas" "$x" "$y" "$shot" ||
-            e2e_fail "$name: the editor's canvas does not show the shot 1:1 at $x,$y ($E2E_TMP/$name-canvas-screen.png)"
+            e2e_fail "$name: the editor's canvas does not show the shot 1:1 at $x,$y ($E2E_TMP/$name-canvas-screen.ppm)"
     fi
     _scaled_click_client "$ed" 528 5 32 32
     e2e_wait_until 10 "$name: the editor to close" e2e_not_window "$ed"
@@ -196,7 +204,7 @@ _scaled_zoom() {
     }
     e2e_wait_until 10 "$name: the zoom window" zoom_up
     e2e_poll 10 _scaled_shows "$name" $((zx + (bw - pw) / 2)) $((zy + $(_scaled_px 14) + (bh - ph) / 2)) "$shot" ||
-        e2e_fail "$name: the zoom window $zoom at $zx,$zy does not show the picture at its own size ($E2E_TMP/$name-screen.png)"
+        e2e_fail "$name: the zoom window $zoom at $zx,$zy does not show the picture at its own size ($E2E_TMP/$name-screen.ppm)"
     # 关闭 at 740,2 (30 x 20) closes it on the release.
     _scaled_click_client "$zoom" 740 2 30 20
     e2e_wait_until 10 "$name: the zoom window to close" e2e_not_window "$zoom"
@@ -220,11 +228,11 @@ _scaled_case() {
     _scaled_take_clipboard
     _scaled_click_button "$_scaled_wid" 全屏
     e2e_wait_until 15 "$tag full screen: image/png on the clipboard" e2e_clipboard_offers image/png
-    e2e_screen_dump "$E2E_TMP/$tag-full.png"
-    cp "$E2E_TMP/$tag-full.png" "$E2E_TMP/$tag-full-shown.png"
+    _scaled_dump "$E2E_TMP/$tag-full.ppm"
+    cp "$E2E_TMP/$tag-full.ppm" "$E2E_TMP/$tag-full-shown.ppm"
     # The main window's preview shows the shot by the time of the dump.
-    _scaled_clipboard_is "$tag-full" "$E2E_TMP/$tag-full.png" $(e2e_frame_geometry "$_scaled_wid")
-    _scaled_editor "$tag-editor-full" "$E2E_TMP/$tag-full-shown.png"
+    _scaled_clipboard_is "$tag-full" "$E2E_TMP/$tag-full.ppm" $(e2e_frame_geometry "$_scaled_wid")
+    _scaled_editor "$tag-editor-full" "$E2E_TMP/$tag-full-shown.ppm"
 
     _scaled_region "$tag-region" 1251 201 1851 601
     _scaled_editor "$tag-editor-region" "$E2E_TMP/$tag-region.png"
@@ -243,8 +251,10 @@ scaled_display_run() {
     shift
     e2e_start_desktop "${_scaled_w}x${_scaled_h}"
     # A screen that no shifted, scaled or cropped picture matches by chance.
-    "$IM_CONVERT" -size "${_scaled_w}x${_scaled_h}" -seed 5 plasma:fractal -depth 8 "PNG24:$E2E_TMP/pattern.png"
-    timeout 30 "$IM_DISPLAY" -window root "$E2E_TMP/pattern.png" || true
+    # (A plasma at a third of the size, enlarged and with noise added, makes it quicker.)
+    "$IM_CONVERT" -size "$((_scaled_w / 3))x$((_scaled_h / 3))" -seed 5 plasma:fractal \
+        -resize "${_scaled_w}x${_scaled_h}!" -seed 3 -attenuate 0.3 +noise Uniform -depth 8 "$E2E_TMP/pattern.ppm"
+    timeout 30 "$IM_DISPLAY" -window root "$E2E_TMP/pattern.ppm" || true
     "$E2E_TEST_WINDOW" 'Scaled Target' "${_scaled_target[@]}" >"$E2E_TMP/target.log" 2>&1 &
     e2e_track_pid $!
     _scaled_target_wid=$(e2e_wait_window 'Scaled Target')
