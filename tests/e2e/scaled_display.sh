@@ -136,13 +136,13 @@ _scaled_pick() {
     _scaled_clipboard_is "$name" "$E2E_TMP/$name.png"
 }
 
-# _scaled_editor_on NAME: opens the editor on the displayed shot; its window lies where
+# _scaled_editor NAME SHOT: opens the editor on the displayed shot; its window lies where
 # the layout puts it in logical pixels, the canvas shows the shot 1:1 when it was not
 # shrunk, and the finish button hands it back.
 _scaled_editor() {
-    local name=$1 shot=$2 pw ph sw sh cw ch fw fh ww wh left top ed ex ey ew eh el er et eb
+    local name=$1 shot=$2 pw ph sw sh cw ch fw fh ww wh left top ed ex ey ew eh what got want pair
     read -r pw ph <<<"$(e2e_image_size "$shot" | tr x ' ')"
-    # The layout in logical pixels, as the window description and the Part give it.
+    # The layout in logical pixels, as the window description and the editor's rules give it.
     sw=$(awk -v v="$_scaled_w" -v s="$_scaled_scale" 'BEGIN { printf "%d\n", int(v / s + 0.5) }')
     sh=$(awk -v v="$_scaled_h" -v s="$_scaled_scale" 'BEGIN { printf "%d\n", int(v / s + 0.5) }')
     cw=$(awk -v v="$pw" -v s="$_scaled_scale" 'BEGIN { printf "%d\n", int(v / s + 0.5) }')
@@ -162,8 +162,11 @@ _scaled_editor() {
     # is drawn in device pixels: the outer edges may lie up to one logical pixel off.
     local tol
     tol=$(_scaled_px 1)
-    for pair in "left $ex $(_scaled_px "$left")" "width $ew $(_scaled_px "$ww")" \
-        "height $eh $(_scaled_px "$wh")"; do
+    local checks=("left $ex $(_scaled_px "$left")" "width $ew $(_scaled_px "$ww")"
+        "height $eh $(_scaled_px "$wh")")
+    # A window whose top lies above the screen is the window manager's to move.
+    ((top >= 0)) && checks+=("top $ey $(_scaled_px "$top")")
+    for pair in "${checks[@]}"; do
         read -r what got want <<<"$pair"
         (((got - want) <= tol && (want - got) <= tol)) ||
             e2e_fail "$name: the editor's outer $what is $got device pixels, the layout gives $want (±$tol)"
@@ -231,7 +234,9 @@ _scaled_case() {
     _scaled_dump "$E2E_TMP/$tag-full.ppm"
     cp "$E2E_TMP/$tag-full.ppm" "$E2E_TMP/$tag-full-shown.ppm"
     # The main window's preview shows the shot by the time of the dump.
-    _scaled_clipboard_is "$tag-full" "$E2E_TMP/$tag-full.ppm" $(e2e_frame_geometry "$_scaled_wid")
+    local main_window
+    read -r -a main_window <<<"$(e2e_frame_geometry "$_scaled_wid")"
+    _scaled_clipboard_is "$tag-full" "$E2E_TMP/$tag-full.ppm" "${main_window[@]}"
     _scaled_editor "$tag-editor-full" "$E2E_TMP/$tag-full-shown.ppm"
 
     _scaled_region "$tag-region" 1251 201 1851 601
