@@ -1,10 +1,13 @@
 // One preview frame of the editor's arrow tool: a mouse_moved on the front canvas while
 // dragging (relay rebuilt from the cache, shaft and head drawn, front canvas updated),
-// followed by the repaint it asks for.
+// followed by the repaint it asks for. Sizes and places are the screen's device pixels;
+// run with QT_SCALE_FACTOR set, the canvas is laid out in Qt's logical pixels and the
+// pointer given in them.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +22,12 @@ namespace {
 
 using namespace props;
 
+// A place given in device pixels, as the canvas's mouse events give it.
+QPoint on_canvas(QPoint device) {
+    double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    return QPoint(static_cast<int>(device.x() / ratio), static_cast<int>(device.y() / ratio));
+}
+
 // Opens the editor on a patterned shot of the size, on a screen large enough that the
 // canvas keeps the shot's size, with the arrow tool pressed at (x, y).
 void open_editor(ScriptedDesktop& desk, int width, int height, int x, int y) {
@@ -30,7 +39,8 @@ void open_editor(ScriptedDesktop& desk, int width, int height, int x, int y) {
     load_window(EditorWindow, no_parent, false);
     QCoreApplication::processEvents();
     raise_control_event(editor_window::标签3, Event::left_button_down, 5, 5, 1);
-    raise_control_event(editor_window::画板_前台, Event::left_button_down, x, y, 1);
+    QPoint press = on_canvas(QPoint(x, y));
+    raise_control_event(editor_window::画板_前台, Event::left_button_down, press.x(), press.y(), 1);
 }
 
 // Runs frames with the pointer at point(i) and reports the median frame in ms.
@@ -39,7 +49,7 @@ void run_frames(benchmark::State& state, Point point) {
     std::vector<double> frames;
     int i = 0;
     for (auto _ : state) {
-        QPoint p = point(i++);
+        QPoint p = on_canvas(point(i++));
         auto begin = std::chrono::steady_clock::now();
         raise_control_event(editor_window::画板_前台, Event::mouse_moved, p.x(), p.y(), 1);
         QCoreApplication::sendPostedEvents();

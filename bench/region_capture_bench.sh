@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the region capture benchmark on a private Xvfb at 1920 x 1080 and at 3840 x 2160.
-# Usage: bench/region_capture_bench.sh [BENCH_BINARY] [Google Benchmark options...]
+# Runs the region capture benchmark on a private Xvfb at 1920 x 1080 and at 3840 x 2160,
+# with Qt's scale at each of $SCALES (default "1 2").
+# Usage: [SCALES="1 2"] bench/region_capture_bench.sh [BENCH_BINARY] [Google Benchmark options...]
 set -euo pipefail
 bench=${1:-build/bench/region_capture_bench}
 shift $(($# > 0 ? 1 : 0))
@@ -23,8 +24,12 @@ for size in 1920x1080 3840x2160; do
         sleep 0.05
     done
     [[ -s $tmp/display ]] || { echo "Xvfb did not start: $(cat "$tmp/xvfb.log")" >&2; exit 1; }
-    echo "== screen $size"
-    DISPLAY=:$(cat "$tmp/display") QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$tmp "$bench" "$@"
+    # Qt's scale: the overlay works in device pixels, so a scaled display costs no more.
+    for scale in ${SCALES:-1 2}; do
+        echo "== screen $size, Qt scale $scale"
+        DISPLAY=:$(cat "$tmp/display") QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale XDG_RUNTIME_DIR=$tmp \
+            "$bench" "$@"
+    done
     kill "$xvfb_pid"
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=

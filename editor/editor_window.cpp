@@ -20,6 +20,14 @@ std::string scratch_file_path() {
     return get_program_directory() + "/temp.jpg";
 }
 
+// The screen in the window's own pixels, the unit in which its layout compares sizes.
+int screen_width() {
+    return to_window_units(EditorWindow, get_screen_width());
+}
+int screen_height() {
+    return to_window_units(EditorWindow, get_screen_height());
+}
+
 int canvas_width() {
     return read_control_property(画板_前台, width);
 }
@@ -57,14 +65,18 @@ void on_editor_window_created() {
     // the editor opens all the same.
     static_cast<void>(write_file_bytes(scratch_file_path(), shot));
     write_control_property(画板_前台, background_picture, shot);
-    write_control_property(画板_前台, width, get_picture_width(shot));
-    write_control_property(画板_前台, height, get_picture_height(shot));
+    // The picture's size on the screen, where it shows each of its pixels on one of the
+    // screen's.
+    write_control_property(画板_前台, width,
+                           to_window_units(EditorWindow, get_picture_width(shot)));
+    write_control_property(画板_前台, height,
+                           to_window_units(EditorWindow, get_picture_height(shot)));
 
     // At most one shrink in each dimension for a picture about as large as the screen.
-    if (num::at_least(canvas_width(), get_screen_width() - 40)) {
+    if (num::at_least(canvas_width(), screen_width() - 40)) {
         write_control_property(画板_前台, width, num::truncate(canvas_width() * 0.9));
     }
-    if (num::at_least(canvas_height(), get_screen_height() - 90)) {
+    if (num::at_least(canvas_height(), screen_height() - 90)) {
         write_control_property(画板_前台, height, num::truncate(canvas_height() * 0.9));
     }
 
@@ -91,10 +103,10 @@ void on_editor_window_created() {
     write_control_property(EditorWindow, position_mode, 1);
     int window_height = read_control_property(EditorWindow, height);
     write_control_property(EditorWindow, top,
-                           num::truncate((get_screen_height() - 30 - window_height) / 2.0));
+                           num::truncate((screen_height() - 30 - window_height) / 2.0));
     int window_width = read_control_property(EditorWindow, width);
     write_control_property(EditorWindow, left,
-                           num::truncate((get_screen_width() - window_width) / 2.0));
+                           num::truncate((screen_width() - window_width) / 2.0));
 }
 
 int measure_text_width() {

@@ -37,8 +37,26 @@ void CanvasWidget::set_background(const QImage& picture) {
     rebuild_surface();
 }
 
+double CanvasWidget::unit_scale() {
+    return control->in_screen_pixels() ? 1.0 : control->ratio();
+}
+
+QSize CanvasWidget::device_size() {
+    if (control->in_screen_pixels()) {
+        return control->device_geometry.size();
+    }
+    double ratio = control->ratio();
+    // A picture that the canvas shows whole at its own size is all it holds: at a
+    // fractional scale or an odd size, its size in logical pixels, multiplied back, may
+    // be a pixel off.
+    if (!background.isNull() && pixel_units::to_logical(background.size(), ratio) == size()) {
+        return background.size();
+    }
+    return pixel_units::to_device(size(), ratio);
+}
+
 void CanvasWidget::rebuild_surface() {
-    QSize size = this->size();
+    QSize size = device_size();
     QImage base;
     if (!size.isEmpty()) {
         QColor fill = control->description.background_colour == default_colour
@@ -74,7 +92,7 @@ void CanvasWidget::rebuild_surface() {
 }
 
 void CanvasWidget::fit_surface() {
-    if (surface.size() != size()) {
+    if (surface.size() != device_size()) {
         rebuild_surface();
     }
 }
@@ -124,7 +142,7 @@ void CanvasWidget::drawn(const QRegion& changed) {
         changes_.erase(changes_.begin());
     }
     changes_.push_back({stamp_, area});
-    update(area);
+    update(pixel_units::logical_cover(area.translated(control->device_offset), control->ratio()));
 }
 
 QRegion CanvasWidget::changes_since(quint64 stamp) const {
@@ -184,39 +202,48 @@ void CanvasWidget::replace_with(CanvasWidget& source) {
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
+    // Moved in device pixels, a canvas may keep its widget's size and get no resize.
+    fit_surface();
     QPainter painter(this);
+    // In device pixels, one surface pixel on one screen pixel.
+    double ratio = control->ratio();
+    painter.scale(1 / ratio, 1 / ratio);
+    QPoint offset = control->device_offset;
+    QRect own(offset, surface.size());
     // One clip rectangle at a time keeps Qt on its plain blit: under a clip of several
     // rectangles it fills span by span, handing tall areas to worker threads.
-    for (const QRect& r : event->region()) {
+    for (const QRect& logical : event->region()) {
+        QRect r = pixel_units::device_cover(QRectF(logical), ratio) & own;
+        if (r.isEmpty()) {
+            continue;
+        }
         painter.setClipRect(r);
-        painter.drawImage(r.topLeft(), surface, r);
+        painter.drawImage(r.topLeft(), surface, r.translated(-offset));
     }
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
-        QPoint p = e->position().toPoint();
+        QPoint p = control->point_of(e->position());
         control->raise(Event::left_button_down, p.x(), p.y(), 1);
     }
 }
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
-        QPoint p = e->position().toPoint();
+        QPoint p = control->point_of(e->position());
         control->raise(Event::left_button_up, p.x(), p.y(), 0);
     }
 }
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* e) {
-    QPoint p = e->position().toPoint();
+    QPoint p = control->point_of(e->position());
     control->raise(Event::mouse_moved, p.x(), p.y(), (e->buttons() & Qt::LeftButton) ? 1 : 0);
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (surface.size() != size()) {
-        rebuild_surface();
-    }
+    fit_surface();
 }
 
 CanvasWidget* canvas_widget(ControlRef canvas) {
@@ -238,14 +265,17 @@ int number(ControlImpl* c, const char* name) {
 // Sets up a painter with the canvas's pen and brush; returns the pen width. The draw
 // mode is kept as a property only: in every mode the pen paints its own colour, so a
 // rubber band keeps its colour whatever lies under it.
-int prepare(QPainter& painter, ControlImpl* c) {
+int prepare(QPainter& painter, CanvasWidget* w) {
+    ControlImpl* c = w->control;
     int width = std::max(1, number(c, "pen_width"));
     painter.setRenderHint(QPainter::Antialiasing);
     // An odd width centred on the middle of the pixels covers whole pixels, so thin
     // outlines stay crisp instead of smearing over two half-lit rows.
-    if (width % 2 == 1) {
+    double scale = w->unit_scale();
+    if (std::lround(width * scale) % 2 == 1) {
         painter.translate(0.5, 0.5);
     }
+    painter.scale(scale, scale);
     QPen pen(to_qcolor(number(c, "pen_colour")), width, Qt::SolidLine, Qt::SquareCap,
              Qt::MiterJoin);
     painter.setPen(pen);
@@ -302,10 +332,10 @@ void draw_shape(ControlRef canvas, Draw draw) {
         return;
     }
     QPainter painter(&w->begin_drawing());
-    int pen = prepare(painter, w->control);
+    int pen = prepare(painter, w);
     QRegion area = draw(painter, pen);
     painter.end();
-    w->drawn(area);
+    w->drawn(pixel_units::device_cover(area, w->unit_scale()));
 }
 
 QRect box(int x1, int y1, int x2, int y2) {
@@ -411,11 +441,12 @@ void canvas_write_text_at(ControlRef canvas, int x, int y, const std::string& te
     QRect area(x, y, metrics.horizontalAdvance(qtext) + 2, metrics.height() + 2);
     QPainter painter(&w->begin_drawing());
     painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(w->unit_scale(), w->unit_scale());
     painter.setFont(font);
     painter.setPen(to_qcolor(number(w->control, "text_colour")));
     painter.drawText(QPoint(x, y + metrics.ascent()), qtext);
     painter.end();
-    w->drawn(area.adjusted(-2, -2, 2, 2));
+    w->drawn(pixel_units::device_cover(QRectF(area.adjusted(-2, -2, 2, 2)), w->unit_scale()));
 }
 
 int canvas_text_width(ControlRef canvas, const std::string& text) {
@@ -443,11 +474,13 @@ void canvas_copy(ControlRef source, int left, int top, int width, int height, Co
         to->begin_drawing().isNull()) {
         return;
     }
+    QRect area = from->device_area(QRect(left, top, width, height));
+    QPoint at = to->device_point(target_x, target_y);
     QPainter painter(&to->begin_drawing());
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(target_x, target_y), from->shown(), QRect(left, top, width, height));
+    painter.drawImage(at, from->shown(), area);
     painter.end();
-    to->drawn(QRect(target_x, target_y, width, height));
+    to->drawn(QRect(at, area.size()));
 }
 
 ShotBytes canvas_get_picture(ControlRef canvas) {

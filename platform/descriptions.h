@@ -92,6 +92,10 @@ struct WindowDescription {
     // Kept above other windows, out of the window manager's hands: an overlay that
     // nothing but its own handlers may close.
     bool overlay = false;
+    // Shows the screen pixel for pixel: its geometry, its controls' geometry and the
+    // mouse positions its controls report are the screen's device pixels, not Qt's
+    // logical ones.
+    bool screen_pixels = false;
     std::vector<EventBinding> events{};
     std::vector<ControlDescription> controls{};
 };

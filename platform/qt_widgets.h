@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/descriptions.h"
+#include "platform/pixel_units.h"
 
 struct LoadedWindow;
 
@@ -38,6 +39,18 @@ class ControlImpl {
     void raise(Event event, int a = 0, int b = 0, int c = 0);
     ControlRef ref() const;
 
+    // Device pixels per logical pixel where the control is shown.
+    double ratio();
+    // In a window that shows the screen pixel for pixel (WindowDescription::
+    // screen_pixels): the control's place in device pixels, relative to the window, and
+    // where that place starts inside its widget, which covers it in logical pixels.
+    bool in_screen_pixels() const;
+    void place(const QRect& device);
+    // A mouse position on the widget in the control's own pixels.
+    QPoint point_of(const QPointF& position);
+    QRect device_geometry;
+    QPoint device_offset;
+
     LoadedWindow* window;
     const ControlDescription& description;
     std::map<std::string, Value, std::less<>> kept;
@@ -60,6 +73,14 @@ class CanvasWidget : public QWidget {
     void drawn(const QRegion& area);          // marks an area as changed
     QImage shown();                           // background plus drawing, the canvas's size
     void replace_with(CanvasWidget& source);  // what a whole copy onto it leaves
+
+    // Its own pixels, in which it is drawn on and reports the mouse: the screen's device
+    // pixels in a window that shows the screen, else Qt's logical pixels. The surface
+    // holds device pixels either way, so that a picture from the screen shows 1:1.
+    double unit_scale();  // device pixels per pixel of its own
+    QSize device_size();  // of the surface
+    QRect device_area(const QRect& own) { return pixel_units::to_device(own, unit_scale()); }
+    QPoint device_point(int x, int y) { return device_area(QRect(x, y, 0, 0)).topLeft(); }
 
     QImage background;
     QImage surface;

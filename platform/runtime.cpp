@@ -21,6 +21,7 @@
 
 #include "platform/desktop.h"
 #include "platform/overlay_window.h"
+#include "platform/pixel_units.h"
 #include "platform/qt_widgets.h"
 
 struct LoadedWindow;
@@ -241,6 +242,10 @@ class RuntimeWindow : public QWidget {
 
     void apply_outer() {
         const QRect& outer = window_->outer;
+        if (window_->description->screen_pixels) {
+            place_screen_window(this, outer);
+            return;
+        }
         QSize client(std::max(0, outer.width() - margins_.left() - margins_.right()),
                      std::max(0, outer.height() - margins_.top() - margins_.bottom()));
         if (window_->description->border == Border::fixed) {
@@ -292,6 +297,7 @@ class RuntimeWindow : public QWidget {
 // The parts of a colour-keyed window that are not the key colour: its visible controls
 // of another colour. The rest of it is cut away, so it is neither seen nor clicked.
 void apply_colour_key_mask(LoadedWindow* w) {
+    const bool device = w->description->screen_pixels;
     QRegion shown;
     if (w->description->background_colour == w->colour_key) {
         for (const auto& [name, control] : w->controls) {
@@ -304,11 +310,16 @@ void apply_colour_key_mask(LoadedWindow* w) {
             if (colour != nullptr && *colour == w->colour_key) {
                 continue;
             }
-            shown += QRect(cw->mapTo(w->widget, QPoint(0, 0)), cw->size());
+            shown += device ? control->device_geometry
+                            : QRect(cw->mapTo(w->widget, QPoint(0, 0)), cw->size());
         }
         shown &= QRect(QPoint(0, 0), w->outer.size());
     } else {
         shown = QRect(QPoint(0, 0), w->outer.size());
+    }
+    if (device) {
+        set_screen_window_mask(w->widget, shown);
+        return;
     }
     // An empty mask means none at all to Qt: a pixel outside the window stands for
     // "nothing shows".
@@ -379,23 +390,38 @@ class ButtonControl : public WidgetControl {
 class MouseLabel : public QLabel {
    public:
     MouseLabel(ControlImpl* control, QWidget* parent) : QLabel(parent), control_(control) {}
+    int screen_colour = default_colour;  // the background where it shows the screen's pixels
 
    protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) {
-            QPoint p = e->position().toPoint();
+            QPoint p = control_->point_of(e->position());
             control_->raise(Event::left_button_down, p.x(), p.y(), 1);
         }
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) {
-            QPoint p = e->position().toPoint();
+            QPoint p = control_->point_of(e->position());
             control_->raise(Event::left_button_up, p.x(), p.y(), 0);
         }
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        QPoint p = e->position().toPoint();
+        QPoint p = control_->point_of(e->position());
         control_->raise(Event::mouse_moved, p.x(), p.y(), (e->buttons() & Qt::LeftButton) ? 1 : 0);
+    }
+    void paintEvent(QPaintEvent* e) override {
+        if (!control_->in_screen_pixels()) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        // Its own device pixels only: the widget reaches a fraction of a pixel beyond
+        // them, onto its neighbours.
+        if (screen_colour != default_colour) {
+            QPainter painter(this);
+            painter.scale(1 / control_->ratio(), 1 / control_->ratio());
+            painter.fillRect(QRect(control_->device_offset, control_->device_geometry.size()),
+                             to_qcolor(screen_colour));
+        }
     }
 
    private:
@@ -410,7 +436,7 @@ class LabelControl : public WidgetControl {
         label_->setText(QString::fromUtf8(d.caption));
         label_->setAlignment(Qt::AlignCenter);
         if (!transparent) {
-            apply_background(label_, d.background_colour);
+            show_background(d.background_colour);
         } else {
             label_->setAttribute(Qt::WA_TranslucentBackground);
             label_->setMouseTracking(true);
@@ -445,7 +471,7 @@ class LabelControl : public WidgetControl {
         } else if (name == "background_colour") {
             kept["background_colour"] = value;
             if (!transparent_) {
-                apply_background(label_, std::get<int>(value));
+                show_background(std::get<int>(value));
             }
         } else {
             return font_set(kept, label_, name, value);
@@ -454,6 +480,14 @@ class LabelControl : public WidgetControl {
     }
 
    private:
+    void show_background(int colour) {
+        if (in_screen_pixels()) {
+            label_->screen_colour = colour;
+            label_->update();
+        } else {
+            apply_background(label_, colour);
+        }
+    }
     MouseLabel* label_;
     bool transparent_;
     int text_colour_;
@@ -572,20 +606,26 @@ class PictureBoxWidget : public QWidget {
         if (image.isNull()) {
             return;
         }
+        // A picture's pixels are the screen's: shown at its own size, each of them lands
+        // on one device pixel.
+        double ratio = control_->ratio();
+        painter.scale(1 / ratio, 1 / ratio);
         if (control_->description.display_mode != 2) {
             painter.drawImage(0, 0, image);
             return;
         }
+        QSize box = pixel_units::to_device(this->size(), ratio);
         QSize size = image.size();
-        if (size.width() > width() || size.height() > height()) {
-            size.scale(this->size(), Qt::KeepAspectRatio);
+        if (size.width() > box.width() || size.height() > box.height()) {
+            size.scale(box, Qt::KeepAspectRatio);
         }
         if (scaled_.size() != size) {
             scaled_ = size == image.size()
                           ? image
                           : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
-        painter.drawImage((width() - size.width()) / 2, (height() - size.height()) / 2, scaled_);
+        painter.drawImage((box.width() - size.width()) / 2, (box.height() - size.height()) / 2,
+                          scaled_);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         QPoint p = e->position().toPoint();
@@ -769,9 +809,11 @@ std::unique_ptr<ControlImpl> make_control(LoadedWindow* w, const ControlDescript
 Value window_get(LoadedWindow* w, std::string_view name) {
     RuntimeWindow* widget = w->widget;
     if (name == "left" || name == "top") {
-        // Where the window manager has put it, once it is on the screen.
-        QPoint corner =
-            widget->isVisible() ? widget->frameGeometry().topLeft() : w->outer.topLeft();
+        // Where the window manager has put it, once it is on the screen; nobody moves a
+        // window that shows the screen but the program.
+        QPoint corner = widget->isVisible() && !w->description->screen_pixels
+                            ? widget->frameGeometry().topLeft()
+                            : w->outer.topLeft();
         return name == "left" ? corner.x() : corner.y();
     }
     if (name == "width") {
@@ -801,7 +843,10 @@ void set_visible(LoadedWindow* w, bool visible) {
         if (!widget->isVisible()) {
             widget->apply_outer();
             if (w->description->overlay) {
-                map_overlay_now(widget);
+                map_overlay_now(
+                    widget, w->description->screen_pixels
+                                ? w->outer
+                                : pixel_units::to_device(w->outer, widget->devicePixelRatioF()));
             }
             widget->show();
         }
@@ -820,12 +865,17 @@ void set_visible(LoadedWindow* w, bool visible) {
 void window_set(LoadedWindow* w, std::string_view name, const Value& value) {
     RuntimeWindow* widget = w->widget;
     auto as_int = [&] { return std::get<int>(value); };
-    if (name == "left") {
-        w->outer.moveLeft(as_int());
-        widget->move(w->outer.topLeft());
-    } else if (name == "top") {
-        w->outer.moveTop(as_int());
-        widget->move(w->outer.topLeft());
+    if (name == "left" || name == "top") {
+        if (name == "left") {
+            w->outer.moveLeft(as_int());
+        } else {
+            w->outer.moveTop(as_int());
+        }
+        if (w->description->screen_pixels) {
+            widget->apply_outer();
+        } else {
+            widget->move(w->outer.topLeft());
+        }
     } else if (name == "width") {
         w->outer.setWidth(as_int());
         widget->apply_outer();
@@ -875,6 +925,56 @@ ControlRef ControlImpl::ref() const {
     return {window->description->name, description.name};
 }
 
+double ControlImpl::ratio() {
+    QWidget* w = widget();
+    return w != nullptr ? w->devicePixelRatioF() : window->widget->devicePixelRatioF();
+}
+
+bool ControlImpl::in_screen_pixels() const {
+    return window->description->screen_pixels;
+}
+
+void ControlImpl::place(const QRect& device) {
+    device_geometry = device;
+    QWidget* w = widget();
+    if (w == nullptr) {
+        return;
+    }
+    double r = ratio();
+    QRect logical = pixel_units::aligned_logical_cover(device, r);
+    if (device.isEmpty()) {
+        logical.setSize(QSize(0, 0));
+    }
+    device_offset = device.topLeft() - QPoint(pixel_units::to_device(logical.x(), r),
+                                              pixel_units::to_device(logical.y(), r));
+    if (w->geometry() != logical) {
+        w->setGeometry(logical);
+    } else {
+        w->update();
+    }
+}
+
+QPoint ControlImpl::point_of(const QPointF& position) {
+    if (!in_screen_pixels()) {
+        return position.toPoint();
+    }
+    // Qt gives the position in whole logical pixels, each of which may stand for more
+    // than one device pixel: the X server's own position tells which, when it is the
+    // same place.
+    double r = ratio();
+    QPoint from_qt = QPoint(static_cast<int>(std::floor(position.x() * r + 0.5)),
+                            static_cast<int>(std::floor(position.y() * r + 0.5))) -
+                     device_offset;
+    QPoint on_screen;
+    if (pointer_position(&on_screen)) {
+        QPoint exact = on_screen - window->outer.topLeft() - device_geometry.topLeft();
+        if ((exact - from_qt).manhattanLength() <= 2 * static_cast<int>(std::ceil(r))) {
+            return exact;
+        }
+    }
+    return from_qt;
+}
+
 void ControlImpl::raise(Event event, int a, int b, int c) {
     raise_from(description.events, event, a, b, c);
 }
@@ -883,6 +983,20 @@ Value ControlImpl::read(std::string_view name) {
     Value out;
     if (get(name, out)) {
         return out;
+    }
+    if (widget() != nullptr && in_screen_pixels()) {
+        if (name == "left") {
+            return device_geometry.x();
+        }
+        if (name == "top") {
+            return device_geometry.y();
+        }
+        if (name == "width") {
+            return device_geometry.width();
+        }
+        if (name == "height") {
+            return device_geometry.height();
+        }
     }
     if (QWidget* w = widget()) {
         if (name == "left") {
@@ -918,7 +1032,7 @@ void ControlImpl::write_value(std::string_view name, const Value& value) {
         return;
     }
     if (QWidget* w = widget()) {
-        QRect g = w->geometry();
+        QRect g = in_screen_pixels() ? device_geometry : w->geometry();
         if (name == "left") {
             g.moveLeft(std::get<int>(value));
         } else if (name == "top") {
@@ -935,6 +1049,12 @@ void ControlImpl::write_value(std::string_view name, const Value& value) {
                 w->clearFocus();
             }
             w->setVisible(shown);
+            return;
+        }
+        if (in_screen_pixels()) {
+            if (g != device_geometry) {
+                place(g);
+            }
             return;
         }
         if (g != w->geometry()) {
@@ -1033,7 +1153,11 @@ void load_window(WindowRef window, WindowRef parent, bool modal) {
         }
         std::unique_ptr<ControlImpl> control = make_control(w, cd, parent_of_control);
         if (QWidget* cw = control->widget()) {
-            cw->setGeometry(cd.left, cd.top, cd.width, cd.height);
+            if (d->screen_pixels) {
+                control->place(QRect(cd.left, cd.top, cd.width, cd.height));
+            } else {
+                cw->setGeometry(cd.left, cd.top, cd.width, cd.height);
+            }
             apply_cursor(cw, cd.cursor);
             if (cd.native) {
                 // Only this control gets a system window; its siblings stay drawn by the
@@ -1202,4 +1326,16 @@ void set_window_colour_key(long long handle, int colour) {
         }
     }
     desktop().set_colour_key(handle, colour);
+}
+
+int to_window_units(WindowRef window, int device_pixels) {
+    LoadedWindow* w = find_window(window.name);
+    if (w != nullptr && w->description->screen_pixels) {
+        return device_pixels;
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    double ratio = w != nullptr        ? w->widget->devicePixelRatioF()
+                   : screen != nullptr ? screen->devicePixelRatio()
+                                       : 1.0;
+    return pixel_units::to_logical(device_pixels, ratio);
 }

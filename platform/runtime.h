@@ -33,6 +33,9 @@ inline constexpr WindowRef no_parent{nullptr, nullptr};
 // Modal: returns once the window has been destroyed; otherwise at once.
 void load_window(WindowRef window, WindowRef parent, bool modal);
 bool is_window_loaded(WindowRef window);
+// A size in device pixels (a picture's, the screen's) in the units of the window's
+// geometry: Qt's logical pixels, or device pixels for a window that shows the screen.
+int to_window_units(WindowRef window, int device_pixels);
 void destroy_window(WindowRef window);
 // The X11 window id of a window or of a control that has a system window of its own.
 long long get_window_handle(ControlRef control);

@@ -27,6 +27,7 @@ WindowDescription describe() {
                         .title = "",
                         .shown = true,
                         .overlay = true,
+                        .screen_pixels = true,
                         .events = {{Event::created, on_pick_frame_window_created}}};
     d.controls.push_back({.name = "画板1",
                           .kind = ControlKind::canvas,

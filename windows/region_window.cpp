@@ -14,6 +14,7 @@ WindowDescription describe() {
                         .title = "捕获指定区域",
                         .shown = true,
                         .overlay = true,
+                        .screen_pixels = true,
                         .events = {{Event::created, on_region_window_created}}};
     d.controls.push_back({.name = "画板",
                           .kind = ControlKind::canvas,
