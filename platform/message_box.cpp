@@ -64,6 +64,8 @@ std::unique_ptr<QMessageBox> make_message_box(QWidget* parent, const std::string
     // shows a blank title bar.
     box->setWindowTitle(title.empty() ? QStringLiteral(" ") : QString::fromStdString(title));
     box->setStandardButtons(QMessageBox::Ok);
+    // A file name may look like markup ("<b>"); it is shown as typed.
+    box->setTextFormat(Qt::PlainText);
     box->setText(QString::fromStdString(text));
     // The box keeps the text's own lines while the widest is within half the screen
     // (at most 500 pixels) and wraps it at words beyond; lines are kept within that.

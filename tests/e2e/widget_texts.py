@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # Prints the texts of one program's widgets as its accessibility tree (AT-SPI) gives
 # them: one line "WINDOW<TAB>ROLE<TAB>NAME" for each widget on the screen, WINDOW being
-# the title of the top-level window that holds it. Prints nothing while the program is
-# not (yet) on the accessibility bus.
+# the title of the top-level window that holds it, and a line break in a text written as
+# "\n". Prints nothing while the program is not (yet) on the accessibility bus.
 # Usage: widget_texts.py PROGRAM_NAME
 import sys
 import time
@@ -17,7 +17,8 @@ def walk(node, window, depth):
         child = node.getChildAtIndex(i)
         if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
             continue
-        print(f"{window}\t{child.getRoleName()}\t{child.name}")
+        name = child.name.replace("\n", "\\n")
+        print(f"{window}\t{child.getRoleName()}\t{name}")
         walk(child, window, depth + 1)
 
 

@@ -53,6 +53,15 @@ TEST(MessageBoxTest, ALongPathIsShownWholeInABoxThatFitsOnTheScreen) {
     }
 }
 
+// A name that looks like markup is shown as typed, not as formatted text.
+TEST(MessageBoxTest, ANameLikeMarkupIsShownAsTyped) {
+    const std::string text = "无法保存文件 /tmp/<b>bold</b>&amp;.jpg\n没有写入权限";
+    ASSERT_TRUE(Qt::mightBeRichText(QString::fromStdString(text)));
+    std::unique_ptr<QMessageBox> box = make_message_box(nullptr, text, "");
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text().toStdString(), text);
+}
+
 // A short message keeps its own lines.
 TEST(MessageBoxTest, AShortMessageIsShownAsWritten) {
     std::unique_ptr<QMessageBox> box =
