@@ -288,6 +288,18 @@ e2e_start_program_as() {
     e2e_log "started $exe as $user, pid $E2E_PID (output: $E2E_TMP/$log.log)"
 }
 
+# e2e_start_with_shot NAME [ENV=VALUE...]: the program started from a fresh folder
+# $E2E_TMP/NAME (capture sound off) and a full-screen shot taken; sets E2E_PID and E2E_WID.
+e2e_start_with_shot() {
+    local exe
+    exe=$(e2e_make_program_folder "$1")
+    e2e_no_capture_sound "$(dirname "$exe")"
+    e2e_start_program "$exe" "$@"
+    E2E_WID=$(e2e_wait_window "$E2E_TITLE")
+    e2e_click_button "$E2E_WID" 全屏
+    e2e_wait_until 15 "the clipboard to offer image/png after 全屏" e2e_clipboard_offers image/png
+}
+
 # e2e_wait_exit PID SECONDS [WHAT]: waits for PID (a child of this shell) to end; sets E2E_RC.
 e2e_wait_exit() {
     local pid=$1 secs=$2 what=${3:-process $1}
@@ -525,6 +537,11 @@ e2e_dialogs() {
 }
 e2e_no_dialog() { [[ -z $(e2e_dialogs "$1") ]]; }
 e2e_has_dialog() { [[ -n $(e2e_dialogs "$1") ]]; }
+
+# The save dialog '保存截图' of the program E2E_PID, and a message box left after it.
+e2e_save_dialog_open() { [[ -n $(e2e_find_windows 保存截图) ]]; }
+e2e_save_dialog_closed() { [[ -z $(e2e_find_windows 保存截图) ]]; }
+e2e_message_only() { e2e_save_dialog_closed && e2e_has_dialog "$E2E_PID"; }
 
 # e2e_folder_state DIR: every file below DIR with its checksum, for comparing before
 # and after (a half-written file or a stray temporary file shows as a difference).

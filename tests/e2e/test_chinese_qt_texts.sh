@@ -13,9 +13,6 @@ e2e_init "${1:-}"
 e2e_start_desktop 800x600
 e2e_start_accessibility_bus
 
-exe=$(e2e_make_program_folder program)
-e2e_no_capture_sound "$(dirname "$exe")"
-
 # expect WINDOW ROLE NAME...: the window shows a widget of that role for each name.
 expect() {
     local window=$1 role=$2 name
@@ -35,8 +32,8 @@ no_english() {
 dialog_closed() { e2e_no_dialog "$E2E_PID"; }
 
 for locale in C en_US.UTF-8 zh_CN.UTF-8; do
-    e2e_start_program "$exe" "program-$locale" LANG="$locale" LANGUAGE= LC_ALL= LC_MESSAGES=
-    wid=$(e2e_wait_window "$E2E_TITLE")
+    e2e_start_with_shot "program-$locale" LANG="$locale" LANGUAGE= LC_ALL= LC_MESSAGES=
+    wid=$E2E_WID
     name=$(xprop -id "$wid" WM_NAME) || e2e_fail "xprop cannot read WM_NAME"
     [[ $name == *" = \"$E2E_TITLE\"" ]] || e2e_fail "WM_NAME under LANG=$locale reads '$name'"
 
@@ -46,8 +43,6 @@ for locale in C en_US.UTF-8 zh_CN.UTF-8; do
     xdotool key Return
     e2e_wait_until 10 "the about box to close" dialog_closed
 
-    e2e_click_button "$wid" 全屏
-    e2e_wait_until 15 "the clipboard to offer image/png after 全屏" e2e_clipboard_offers image/png
     e2e_click_button "$wid" 保存
     expect 保存截图 "push button" "保存(S)" 取消
     expect 保存截图 label 查找范围： 文件类型：

@@ -11,26 +11,18 @@ e2e_init "${1:-}"
 e2e_start_desktop 800x600
 e2e_start_accessibility_bus
 
-exe=$(e2e_make_program_folder program)
-e2e_no_capture_sound "$(dirname "$exe")"
-e2e_start_program "$exe" program
-wid=$(e2e_wait_window "$E2E_TITLE")
-e2e_click_button "$wid" 全屏
-e2e_wait_until 15 "the clipboard to offer image/png after 全屏" e2e_clipboard_offers image/png
-
-dialog_open() { [[ -n $(e2e_find_windows 保存截图) ]]; }
-dialog_closed() { [[ -z $(e2e_find_windows 保存截图) ]]; }
-message_only() { dialog_closed && e2e_has_dialog "$E2E_PID"; }
+e2e_start_with_shot program
+wid=$E2E_WID
 
 # expect_message PATH REASON: saving under PATH shows "无法保存文件 PATH.jpg" and REASON,
 # all of it inside the screen.
 expect_message() {
     local path=$1 reason=$2 shown box x y w h
     e2e_click_button "$wid" 保存
-    e2e_wait_until 15 "the save dialog '保存截图'" dialog_open
+    e2e_wait_until 15 "the save dialog '保存截图'" e2e_save_dialog_open
     xdotool type --delay 2 "$path" || e2e_fail "xdotool could not type the file name"
     xdotool key Return
-    e2e_wait_until 20 "a message after saving to $path" message_only
+    e2e_wait_until 20 "a message after saving to $path" e2e_message_only
     _message_shown() {
         shown=$(e2e_widget_texts | awk -F'\t' '$1 == " " && $2 == "label" { print $3 }')
         [[ -n $shown ]]
