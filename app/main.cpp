@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "platform/commands.h"
+#include "platform/qt_texts.h"
 #include "platform/runtime.h"
 #include "platform/x11_desktop.h"
 #include "state/shared_state.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     // end_process), and nothing else ends it.
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
+    use_utf8_character_set();
+    use_chinese_qt_texts();
     std::unique_ptr<Desktop> x11 = make_x11_desktop();
     use_desktop(x11.get());
 

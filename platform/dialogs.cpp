@@ -20,6 +20,9 @@ std::string ask_save_file_name_with_dialog(const std::string& filter, const std:
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(entries);
+    // Qt's own dialog speaks the program's language; a desktop's native one speaks the
+    // locale's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     // A name typed without an extension gets the first entry's, before the dialog looks
     // for an existing file: the question about replacing is then asked of the file that
     // will really be written.
@@ -36,7 +39,9 @@ std::string ask_save_file_name_with_dialog(const std::string& filter, const std:
 }
 
 bool ask_colour_with_dialog(int* colour) {
-    QColor chosen = QColorDialog::getColor(to_qcolor(*colour));
+    // Qt's own dialog, in the program's language, as the save dialog.
+    QColor chosen = QColorDialog::getColor(to_qcolor(*colour), nullptr, QString(),
+                                           QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid()) {
         return false;
     }

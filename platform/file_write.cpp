@@ -6,14 +6,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
-namespace {
+#include "platform/failure_reason.h"
 
-std::string reason_of(int error) {
-    return std::strerror(error);
-}
+namespace {
 
 std::string folder_of(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -114,7 +111,7 @@ std::string finish(int fd, bool ok) {
     if (close(fd) != 0 && error == 0) {
         error = errno;
     }
-    return error == 0 ? std::string() : reason_of(error);
+    return error == 0 ? std::string() : failure_reason(error);
 }
 
 // A name in `folder` that no file has; created, open for writing, with the mode a new file
@@ -152,12 +149,12 @@ WriteResult replace_whole(const std::string& path, std::string_view bytes, const
     std::string temporary;
     int fd = create_temporary(folder_of(path), name_of(path), &temporary);
     if (fd < 0) {
-        return {reason_of(errno)};
+        return {failure_reason(errno)};
     }
     bool ok = write_all(fd, bytes) && (old == nullptr || took_over(fd, *old)) && synced(fd);
     std::string error = finish(fd, ok);
     if (error.empty() && rename(temporary.c_str(), path.c_str()) != 0) {
-        error = reason_of(errno);
+        error = failure_reason(errno);
     }
     if (!error.empty()) {
         unlink(temporary.c_str());
@@ -175,7 +172,7 @@ WriteResult write_in_place(const std::string& path, std::string_view bytes, Writ
     }
     int fd = open(path.c_str(), flags);
     if (fd < 0) {
-        return {reason_of(errno)};
+        return {failure_reason(errno)};
     }
     struct stat now {};
     if (fstat(fd, &now) != 0 || !S_ISREG(now.st_mode)) {
@@ -204,7 +201,7 @@ WritePlan plan_write(WriteTarget target, const TargetFacts& facts) {
         return {WriteWay::replace, {}};
     }
     if (facts.is_directory) {
-        return {WriteWay::refuse, reason_of(EISDIR)};
+        return {WriteWay::refuse, failure_reason(EISDIR)};
     }
     if (facts.is_link || !facts.is_regular) {
         // Only the program's own files get here as links; what they point at, or a

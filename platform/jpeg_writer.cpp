@@ -31,7 +31,7 @@ WriteResult write_jpeg_file(const std::string& path, const ShotBytes& picture, i
     }
     tjhandle encoder = compressor();
     if (encoder == nullptr) {
-        return {tjGetErrorStr()};
+        return {"无法把图片编码为 JPEG"};
     }
     // A buffer of the worst-case size: the encoder never has to grow it while it works.
     unsigned long size = tjBufSize(image.width(), image.height(), TJSAMP_420);
@@ -42,7 +42,7 @@ WriteResult write_jpeg_file(const std::string& path, const ShotBytes& picture, i
         tjCompress2(encoder, image.constBits(), image.width(),
                     static_cast<int>(image.bytesPerLine()), image.height(), TJPF_BGRX, &buffer,
                     &size, TJSAMP_420, quality, TJFLAG_NOREALLOC) != 0) {
-        return {tjGetErrorStr2(encoder)};
+        return {"无法把图片编码为 JPEG"};
     }
     return write_whole_file(path, std::string_view(reinterpret_cast<const char*>(buffer), size),
                             WriteTarget::chosen_file);

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QThread>
@@ -30,6 +29,7 @@
 
 #include "platform/clipboard_picture.h"
 #include "platform/dialogs.h"
+#include "platform/message_box.h"
 #include "platform/numbers.h"
 #include "platform/sound_player.h"
 #include "platform/x11_window_tree.h"
@@ -394,13 +394,7 @@ class X11Desktop : public Desktop {
 
     void show_message(const std::string& text, const std::string& title) override {
         // Over the window the user is working in, where there is one.
-        QMessageBox box(QApplication::activeWindow());
-        // An empty title would show the program's file name; a message without a title
-        // shows a blank title bar.
-        box.setWindowTitle(title.empty() ? QStringLiteral(" ") : QString::fromStdString(title));
-        box.setText(QString::fromStdString(text));
-        box.setStandardButtons(QMessageBox::Ok);
-        box.exec();
+        show_message_box_over(QApplication::activeWindow(), text, title);
     }
 
     std::string ask_save_file_name(const std::string& filter, const std::string& preset) override {

@@ -7,5 +7,5 @@ if [[ -z ${DISPLAY:-} ]]; then
     exit 1
 fi
 
-bash scripts/build.sh
+bash scripts/build.sh run
 exec build/app/lanying "$@"

@@ -1,29 +1,42 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, what building, running and testing need.
-# Only missing packages are installed, so a second run costs a few dpkg-query calls.
+# Installs, from Debian's packages, what building and running need ("run"), or that and
+# what testing needs ("test", the default). Only missing packages are installed, so a
+# second run costs a few dpkg-query calls.
 set -euo pipefail
 
-packages=(
+# What building and running the program need (scripts/run.sh).
+run_packages=(
     # toolchain
-    build-essential cmake ninja-build pkg-config clang-tidy cppcheck
-    # Qt 6.4 and its plugins (xcb/offscreen platforms, SVG icons, image codecs)
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-    qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
-    # X11 access of our own
+    build-essential cmake ninja-build pkg-config
+    # Qt 6.4: widgets, the xcb platform, SVG icons, and Qt's own texts in Chinese
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev
+    qt6-translations-l10n
+    # X11 access of our own, and the JPEG encoder
     libxcb1-dev libxcb-shm0-dev libxcb-xinput-dev libxcb-xfixes0-dev
-    libxcb-shape0-dev libxcb-composite0-dev libxcb-damage0-dev libxcb-icccm4-dev libx11-dev libgl-dev
+    libxcb-shape0-dev libxcb-composite0-dev libxcb-damage0-dev
     libturbojpeg0-dev
     # the capture sound, played through the PulseAudio (or PipeWire) server
     libpulse-dev
+    # every caption is Chinese; fontconfig's cache has the fonts found at once at start-up
+    fonts-noto-cjk fontconfig
+)
+
+# What testing adds (scripts/test.sh).
+test_packages=(
+    # static analysis
+    clang-tidy cppcheck
     # unit tests and benchmarks
-    libgtest-dev googletest libgmock-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev
     # fuzz targets: clang with libFuzzer and its sanitizer runtimes
     clang-14 libclang-rt-14-dev
-    # every caption is Chinese; DejaVu (no CJK glyphs) is the tofu reference in e2e tests
-    fonts-noto-cjk fonts-dejavu-core fontconfig
-    # end-to-end tests: X server, window manager, input, clipboard, images
-    xvfb xfonts-base xauth openbox xdotool wmctrl xclip imagemagick
-    x11-utils x11-apps x11-xserver-utils procps
+    # DejaVu (no CJK glyphs) is the tofu reference in the text tool's tests
+    fonts-dejavu-core
+    # end-to-end tests: X server, window manager, input, clipboard, images, X clients
+    xvfb openbox xdotool wmctrl xclip imagemagick x11-utils x11-apps
+    # xrdb for a scaled display, xrandr for a monitor layout
+    x11-xserver-utils
+    # the widgets' texts, read through the accessibility bus of a D-Bus session of the test's own
+    dbus-daemon at-spi2-core python3-pyatspi
     # the capture sound, played into a sound server of the test's own
     pulseaudio pulseaudio-utils
     # benchmarks and the soak: peers to measure against, X resource counts, JSON reading
@@ -32,6 +45,15 @@ packages=(
     # and poppler to read the PDF page back
     cups cups-client printer-driver-cups-pdf poppler-utils
 )
+
+case ${1:-test} in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *)
+        echo "usage: $0 [run|test]" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -12,7 +12,7 @@ jobs=$(nproc)
 stage() { printf '\n==== %s\n' "$*"; }
 
 stage "Release build"
-bash scripts/build.sh
+bash scripts/build.sh test
 
 stage "Static analysis (clang-tidy, cppcheck)"
 bash scripts/static_analysis.sh build

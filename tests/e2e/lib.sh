@@ -308,6 +308,18 @@ e2e_start_program_as() {
     e2e_log "started $exe as $user, pid $E2E_PID (output: $E2E_TMP/$log.log)"
 }
 
+# e2e_start_with_shot NAME [ENV=VALUE...]: the program started from a fresh folder
+# $E2E_TMP/NAME (capture sound off) and a full-screen shot taken; sets E2E_PID and E2E_WID.
+e2e_start_with_shot() {
+    local exe
+    exe=$(e2e_make_program_folder "$1")
+    e2e_no_capture_sound "$(dirname "$exe")"
+    e2e_start_program "$exe" "$@"
+    E2E_WID=$(e2e_wait_window "$E2E_TITLE")
+    e2e_click_button "$E2E_WID" 全屏
+    e2e_wait_until 15 "the clipboard to offer image/png after 全屏" e2e_clipboard_offers image/png
+}
+
 # e2e_wait_exit PID SECONDS [WHAT]: waits for PID (a child of this shell) to end; sets E2E_RC.
 e2e_wait_exit() {
     local pid=$1 secs=$2 what=${3:-process $1}
@@ -559,6 +571,11 @@ e2e_dialogs() {
 e2e_no_dialog() { [[ -z $(e2e_dialogs "$1") ]]; }
 e2e_has_dialog() { [[ -n $(e2e_dialogs "$1") ]]; }
 
+# The save dialog '保存截图' of the program E2E_PID, and a message box left after it.
+e2e_save_dialog_open() { [[ -n $(e2e_find_windows 保存截图) ]]; }
+e2e_save_dialog_closed() { [[ -z $(e2e_find_windows 保存截图) ]]; }
+e2e_message_only() { e2e_save_dialog_closed && e2e_has_dialog "$E2E_PID"; }
+
 # e2e_folder_state DIR: every file below DIR with its checksum, for comparing before
 # and after (a half-written file or a stray temporary file shows as a difference).
 e2e_folder_state() {
@@ -645,3 +662,26 @@ BACKEND
 
 # e2e_print_jobs: how many jobs the print server has written out.
 e2e_print_jobs() { find "$E2E_PRINT_OUT" -name 'job-*.pdf' | wc -l; }
+
+# ---------------------------------------------------------------- widget texts
+
+# e2e_start_accessibility_bus: a D-Bus session of the test's own, on which the program
+# shows its widgets to assistive tools (AT-SPI); e2e_widget_texts reads them back. Exports
+# DBUS_SESSION_BUS_ADDRESS and QT_LINUX_ACCESSIBILITY_ALWAYS_ON, which the program must be given.
+e2e_start_accessibility_bus() {
+    command -v dbus-daemon >/dev/null || e2e_fail "required tool 'dbus-daemon' is missing (run scripts/setup.sh)"
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || e2e_fail "python3-pyatspi is missing (run scripts/setup.sh)"
+    local out
+    out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || e2e_fail "dbus-daemon did not start"
+    export DBUS_SESSION_BUS_ADDRESS=${out%%$'\n'*} QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    e2e_track_pid "${out##*$'\n'}"
+    e2e_log "D-Bus session $DBUS_SESSION_BUS_ADDRESS"
+}
+
+# e2e_widget_texts: "WINDOW<TAB>ROLE<TAB>NAME" for each widget of the program on the screen.
+e2e_widget_texts() {
+    timeout 20 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/widget_texts.py" "$E2E_EXE_NAME" 2>/dev/null || true
+}
+
+# e2e_has_widget WINDOW ROLE NAME: the program shows such a widget in the window titled WINDOW.
+e2e_has_widget() { e2e_widget_texts | grep -qxF "$1"$'\t'"$2"$'\t'"$3"; }

@@ -52,7 +52,7 @@ editor_canvas_shot "$E2E_TMP/canvas-opened.png"
 
 # The colour picker opens the colour dialog; its HTML field takes the colour.
 e2e_click "$ewid" 313 22
-dialog=$(e2e_wait_window 'Select Color')
+dialog=$(e2e_wait_window 选择颜色)
 xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
 xdotool key alt+h ctrl+a
 xdotool type '#ff0000'

@@ -7,16 +7,11 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
 e2e_start_desktop 640x480
 
-exe=$(e2e_make_program_folder program)
-e2e_no_capture_sound "$(dirname "$exe")"
-e2e_start_program "$exe" program
-wid=$(e2e_wait_window "$E2E_TITLE")
-e2e_click_button "$wid" 全屏
-e2e_wait_until 15 "the clipboard to offer image/png after 全屏" e2e_clipboard_offers image/png
-
-dialog_open() { [[ -n $(e2e_find_windows 保存截图) ]]; }
-dialog_closed() { [[ -z $(e2e_find_windows 保存截图) ]]; }
-message_only() { dialog_closed && e2e_has_dialog "$E2E_PID"; }
+e2e_start_with_shot program
+wid=$E2E_WID
+dialog_open() { e2e_save_dialog_open; }
+dialog_closed() { e2e_save_dialog_closed; }
+message_only() { e2e_message_only; }
 
 # type_name PATH: opens the save dialog and types PATH, leaving the dialog open.
 type_name() {

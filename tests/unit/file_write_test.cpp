@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
-#include <cstring>
 #include <fstream>
 #include <functional>
 
+#include "platform/failure_reason.h"
 #include "platform/jpeg_writer.h"
 #include "support/app_fixture.h"
 
@@ -204,7 +204,7 @@ TEST(FileWriteTest, EachTargetIsWrittenTheWayItsFolderAndLinksAllow) {
             struct stat after {};
             const bool exists_after = lstat(path.c_str(), &after) == 0;
             if (!c.written) {
-                EXPECT_EQ(written.error, std::strerror(EACCES));
+                EXPECT_EQ(written.error, failure_reason(EACCES));
                 EXPECT_EQ(exists_after, c.exists);
                 if (c.exists) {
                     EXPECT_EQ(file_text(path), writer.old_text);

@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <csignal>
 
 #include "support/app_fixture.h"
+#include "support/other_user.h"
 
 using namespace main_window;
 
@@ -151,26 +153,43 @@ TEST_F(SaveTest, CancelWritesNothingAndTheNextDialogStartsFromTheLastSavedPath) 
     EXPECT_EQ(folder_entries(), (QStringList{"first.jpg", "second.jpg"}));
 }
 
-TEST_F(SaveTest, AFolderThatCannotBeWrittenShowsTheFileAndTheReason) {
+TEST_F(SaveTest, ATargetThatCannotBeWrittenShowsTheFileAndTheReasonInChinese) {
     start_with_edited_shot();
     QFile plain(folder + "/plain");
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    // A folder that is not there, a file where a folder should be, a folder of the name.
     ASSERT_TRUE(QDir(folder).mkdir("taken.jpg"));
-    for (const char* typed : {"missing/shot", "plain/shot", "taken"}) {
+    const std::string too_long(300, 'n');
+    const std::pair<std::string, const char*> cases[] = {
+        {"missing/shot", "文件夹不存在"},
+        {"plain/shot", "路径中有一项不是文件夹"},
+        {"taken", "已有同名的文件夹"},
+        {too_long, "文件名太长"},
+    };
+    for (const auto& [typed, reason] : cases) {
         SCOPED_TRACE(typed);
         desk.messages.clear();
-        desk.save_answers = {in_folder(typed)};
+        desk.save_answers = {in_folder(typed.c_str())};
         click(按钮_保存);
         ASSERT_EQ(desk.messages.size(), 1u);
-        const std::string& text = desk.messages[0].text;
-        std::string expected_start = "无法保存文件 " + in_folder(typed) + ".jpg\n";
-        EXPECT_EQ(text.substr(0, expected_start.size()), expected_start);
-        EXPECT_GT(text.size(), expected_start.size()) << "no reason given";
+        EXPECT_EQ(desk.messages[0].text,
+                  "无法保存文件 " + in_folder(typed.c_str()) + ".jpg\n" + reason);
     }
     EXPECT_EQ(folder_entries(), (QStringList{"plain", "taken.jpg"}));
     EXPECT_TRUE(QDir(folder + "/taken.jpg").isEmpty());
+}
+
+TEST_F(SaveTest, AFolderTheUserMayNotWriteSaysSo) {
+    start_with_edited_shot();
+    const QByteArray path = folder.toLocal8Bit();
+    ASSERT_EQ(chmod(path.constData(), 0555), 0);
+    desk.save_answers = {in_folder("shot")};
+    bool saved_as_other_user = run_as_other_user([] { click(按钮_保存); });
+    chmod(path.constData(), 0755);
+    ASSERT_TRUE(saved_as_other_user) << "could not save as another user";
+    ASSERT_EQ(desk.messages.size(), 1u);
+    EXPECT_EQ(desk.messages[0].text, "无法保存文件 " + in_folder("shot.jpg") + "\n没有写入权限");
+    EXPECT_TRUE(folder_entries().isEmpty());
 }
 
 TEST_F(SaveTest, AWriteThatFailsHalfwayLeavesTheEarlierFileWhole) {
@@ -196,5 +215,6 @@ TEST_F(SaveTest, AWriteThatFailsHalfwayLeavesTheEarlierFileWhole) {
     EXPECT_EQ(file_bytes(folder + "/shot.jpg"), earlier);
     EXPECT_EQ(folder_entries(), QStringList{"shot.jpg"});
     ASSERT_EQ(desk.messages.size(), 1u);
-    EXPECT_NE(desk.messages[0].text.find(in_folder("shot.jpg")), std::string::npos);
+    EXPECT_EQ(desk.messages[0].text,
+              "无法保存文件 " + in_folder("shot.jpg") + "\n文件超过了允许的大小");
 }
