@@ -222,6 +222,11 @@ bool font_set(std::map<std::string, Value, std::less<>>& kept, QWidget* widget,
     return true;
 }
 
+// A release goes to the control under the pointer, as on Windows, and not, as Qt has it,
+// to the control that got the press: a label acts on a release over it wherever the press
+// was. Only labels of the window that got the release take it.
+void release_over_label(QWidget* receiver, const QMouseEvent* event);
+
 // ---- the top-level window ----
 
 class RuntimeWindow : public QWidget {
@@ -273,6 +278,12 @@ class RuntimeWindow : public QWidget {
     void moveEvent(QMoveEvent* event) override {
         QWidget::moveEvent(event);
         fit_frame();
+    }
+    // Releases that the control under the press let pass, and releases on the window.
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            release_over_label(this, event);
+        }
     }
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
@@ -379,6 +390,7 @@ class ButtonControl : public WidgetControl {
 class MouseLabel : public QLabel {
    public:
     MouseLabel(ControlImpl* control, QWidget* parent) : QLabel(parent), control_(control) {}
+    ControlImpl* control() const { return control_; }
 
    protected:
     void mousePressEvent(QMouseEvent* e) override {
@@ -389,8 +401,7 @@ class MouseLabel : public QLabel {
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) {
-            QPoint p = e->position().toPoint();
-            control_->raise(Event::left_button_up, p.x(), p.y(), 0);
+            release_over_label(this, e);
         }
     }
     void mouseMoveEvent(QMouseEvent* e) override {
@@ -401,6 +412,20 @@ class MouseLabel : public QLabel {
    private:
     ControlImpl* control_;
 };
+
+void release_over_label(QWidget* receiver, const QMouseEvent* event) {
+    QWidget* window = receiver->window();
+    QPoint at = window->mapFromGlobal(event->globalPosition().toPoint());
+    if (!window->rect().contains(at)) {
+        return;
+    }
+    auto* label = dynamic_cast<MouseLabel*>(window->childAt(at));
+    if (label == nullptr) {
+        return;
+    }
+    QPoint p = label->mapFrom(window, at);
+    label->control()->raise(Event::left_button_up, p.x(), p.y(), 0);
+}
 
 class LabelControl : public WidgetControl {
    public:
