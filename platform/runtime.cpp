@@ -1043,7 +1043,10 @@ void load_window(WindowRef window, WindowRef parent, bool modal) {
     widget->setAttribute(Qt::WA_DeleteOnClose, false);
     widget->setWindowTitle(QString::fromUtf8(d->title));
     apply_background(widget, d->background_colour);
-    if (modal) {
+    // An overlay covers the screen and takes the keyboard, even when loaded without
+    // waiting for it: while it is up, input to the program's other windows is dropped, as
+    // a click made in its pause would otherwise open a window underneath it.
+    if (modal || d->overlay) {
         widget->setWindowModality(Qt::ApplicationModal);
     }
     widget->apply_outer();

@@ -559,6 +559,17 @@ e2e_dialogs() {
 e2e_no_dialog() { [[ -z $(e2e_dialogs "$1") ]]; }
 e2e_has_dialog() { [[ -n $(e2e_dialogs "$1") ]]; }
 
+# e2e_managed_windows PID: ids of the visible windows of process PID that the window
+# manager manages, bottom to top (tooltips, popups and overlays are not among them).
+e2e_managed_windows() {
+    local id
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*#//; s/,/ /g'); do
+        xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $1\$" || continue
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && printf '%d\n' "$id"
+    done
+    return 0
+}
+
 # e2e_folder_state DIR: every file below DIR with its checksum, for comparing before
 # and after (a half-written file or a stray temporary file shows as a difference).
 e2e_folder_state() {
