@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -63,15 +64,25 @@ std::string print_picture_on_default_printer(const ShotBytes& picture, int left,
     if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat) {
         return "打印机 " + target.printerName().toStdString() + " 无法使用。";
     }
+    return draw_picture_on_printer(printer, picture, left, top, width, height);
+}
+
+std::string draw_picture_on_printer(QPrinter& printer, const ShotBytes& picture, int left, int top,
+                                    int width, int height) {
+    std::string name = printer.printerName().toStdString();
     printer.setDocName("截图");
+    // The picture's corner belongs at the page origin: the page keeps only the margins the
+    // device cannot print in, none at all where it allows, and not Qt's default of 10 pt.
+    QPageLayout layout = printer.pageLayout();
+    printer.setPageMargins(layout.minimumMargins(), layout.units());
     QPainter painter;
     if (!painter.begin(&printer)) {
-        return "打印机 " + target.printerName().toStdString() + " 无法开始打印。";
+        return "打印机 " + name + " 无法开始打印。";
     }
     painter.scale(printer.resolution() / 96.0, printer.resolution() / 96.0);
     painter.drawImage(QRectF(left, top, width, height), picture.image());
     if (!painter.end()) {
-        return "打印机 " + target.printerName().toStdString() + " 没有接受打印任务。";
+        return "打印机 " + name + " 没有接受打印任务。";
     }
     return {};
 }

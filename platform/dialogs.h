@@ -3,6 +3,8 @@
 
 #include <string>
 
+class QPrinter;
+
 #include "platform/shot_bytes.h"
 
 std::string ask_save_file_name_with_dialog(const std::string& filter, const std::string& preset);
@@ -11,3 +13,6 @@ bool ask_colour_with_dialog(int* colour);
 // inch. "" when the job went out, else what to tell the user.
 std::string print_picture_on_default_printer(const ShotBytes& picture, int left, int top, int width,
                                              int height);
+// The same on a given printer.
+std::string draw_picture_on_printer(QPrinter& printer, const ShotBytes& picture, int left, int top,
+                                    int width, int height);
