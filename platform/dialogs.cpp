@@ -17,7 +17,7 @@ std::string ask_save_file_name_with_dialog(const std::string& filter, const std:
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         entries << QString("%1 (%2)").arg(parts[i], parts[i + 1]);
     }
-    QFileDialog dialog(nullptr, "保存截图");
+    QFileDialog dialog(window_for_dialogs(), "保存截图");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(entries);
@@ -37,7 +37,7 @@ std::string ask_save_file_name_with_dialog(const std::string& filter, const std:
 }
 
 bool ask_colour_with_dialog(int* colour) {
-    QColor chosen = QColorDialog::getColor(to_qcolor(*colour));
+    QColor chosen = QColorDialog::getColor(to_qcolor(*colour), window_for_dialogs());
     if (!chosen.isValid()) {
         return false;
     }

@@ -1025,7 +1025,10 @@ void load_window(WindowRef window, WindowRef parent, bool modal) {
     }
     auto* widget = new RuntimeWindow(w);
     w->widget = widget;
-    Qt::WindowFlags flags = Qt::Window;
+    // A window with a parent stays above it, as an owned window does on Windows, also
+    // when the parent is kept above all others: X11 says so with WM_TRANSIENT_FOR, which
+    // Qt writes for dialogs only.
+    Qt::WindowFlags flags = parent_widget != nullptr && !d->overlay ? Qt::Dialog : Qt::Window;
     if (d->border == Border::none) {
         flags |= Qt::FramelessWindowHint;
     } else {
@@ -1093,6 +1096,21 @@ void load_window(WindowRef window, WindowRef parent, bool modal) {
         w->modal_loop = &loop;
         loop.exec();
     }
+}
+
+QWidget* window_for_dialogs() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    for (const auto& [name, w] : loaded) {
+        if (w->widget->isVisible() && !w->description->overlay) {
+            return w->widget;
+        }
+    }
+    return nullptr;
 }
 
 bool is_window_loaded(WindowRef window) {

@@ -31,6 +31,7 @@
 #include "platform/clipboard_picture.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/qt_widgets.h"
 #include "platform/sound_player.h"
 #include "platform/x11_window_tree.h"
 
@@ -393,8 +394,7 @@ class X11Desktop : public Desktop {
     void play_sound(const ShotBytes& wav) override { play_wav_async(wav); }
 
     void show_message(const std::string& text, const std::string& title) override {
-        // Over the window the user is working in, where there is one.
-        QMessageBox box(QApplication::activeWindow());
+        QMessageBox box(window_for_dialogs());
         // An empty title would show the program's file name; a message without a title
         // shows a blank title bar.
         box.setWindowTitle(title.empty() ? QStringLiteral(" ") : QString::fromStdString(title));

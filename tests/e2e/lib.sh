@@ -318,6 +318,16 @@ e2e_wait_exit() {
 
 # ---------------------------------------------------------------- windows
 
+# e2e_start_test_window TITLE X Y W H: the foreign test client (tests/e2e/test_window.cpp)
+# with that title, place and size; sets E2E_TEST_WINDOW_ID once it is shown.
+e2e_start_test_window() {
+    [[ -n ${E2E_TEST_WINDOW:-} && -x ${E2E_TEST_WINDOW:-} ]] ||
+        e2e_fail "E2E_TEST_WINDOW must name the test client (built as e2e_test_window)"
+    "$E2E_TEST_WINDOW" "$@" >"$E2E_TMP/test-window-$1.log" 2>&1 &
+    e2e_track_pid $!
+    E2E_TEST_WINDOW_ID=$(e2e_wait_window "$1")
+}
+
 # shellcheck disable=SC2016 # a sed bracket expression, not an expansion
 e2e_regex_escape() { printf '%s' "$1" | sed 's/[][\.*^$(){}?+|/]/\\&/g'; }
 
@@ -546,7 +556,8 @@ e2e_fill_disk() {
 }
 
 # e2e_dialogs PID: ids of the visible dialog windows (message boxes, the file and colour
-# dialogs) of process PID; the program's own windows are normal windows.
+# dialogs, and the options window, which has a parent) of process PID; the program's other
+# windows are normal windows.
 e2e_dialogs() {
     local id
     for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
