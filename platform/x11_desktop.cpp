@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "platform/clipboard_picture.h"
+#include "platform/closed_by_others.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/qt_widgets.h"
@@ -198,6 +199,7 @@ class X11Desktop : public Desktop {
             tree_ = std::make_unique<X11WindowTree>(c_, root_);
             order_ = std::make_unique<EventOrder>(tree_.get());
             qApp->installNativeEventFilter(order_.get());
+            close_windows_taken_away_by_others(c_);
         }
         // Once the message loop runs, so the main window is not kept waiting for it.
         QTimer::singleShot(0, qApp, [] { prepare_sound_output(); });

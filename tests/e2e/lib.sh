@@ -556,11 +556,12 @@ e2e_fill_disk() {
 }
 
 # e2e_dialogs PID: ids of the visible dialog windows (message boxes, the file and colour
-# dialogs, and the options window, which has a parent) of process PID; the program's other
-# windows are normal windows.
+# dialogs) of process PID. The program's own windows are normal windows, but for the
+# options window: a transient of the main window, it is a dialog to the window manager.
 e2e_dialogs() {
     local id
     for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        [[ $(xdotool getwindowname "$id" 2>/dev/null) == 选项设置 ]] && continue
         if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
             echo "$id"
         fi
