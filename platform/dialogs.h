@@ -3,9 +3,9 @@
 
 #include <string>
 
-class QPrinter;
-
 #include "platform/shot_bytes.h"
+
+class QPrinter;
 
 std::string ask_save_file_name_with_dialog(const std::string& filter, const std::string& preset);
 bool ask_colour_with_dialog(int* colour);
