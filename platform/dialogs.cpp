@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -16,7 +17,7 @@ std::string ask_save_file_name_with_dialog(const std::string& filter, const std:
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         entries << QString("%1 (%2)").arg(parts[i], parts[i + 1]);
     }
-    QFileDialog dialog(nullptr, "保存截图");
+    QFileDialog dialog(window_for_dialogs(), "保存截图");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(entries);
@@ -40,7 +41,7 @@ std::string ask_save_file_name_with_dialog(const std::string& filter, const std:
 
 bool ask_colour_with_dialog(int* colour) {
     // Qt's own dialog, in the program's language, as the save dialog.
-    QColor chosen = QColorDialog::getColor(to_qcolor(*colour), nullptr, QString(),
+    QColor chosen = QColorDialog::getColor(to_qcolor(*colour), window_for_dialogs(), QString(),
                                            QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid()) {
         return false;
@@ -68,15 +69,25 @@ std::string print_picture_on_default_printer(const ShotBytes& picture, int left,
     if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat) {
         return "打印机 " + target.printerName().toStdString() + " 无法使用。";
     }
+    return draw_picture_on_printer(printer, picture, left, top, width, height);
+}
+
+std::string draw_picture_on_printer(QPrinter& printer, const ShotBytes& picture, int left, int top,
+                                    int width, int height) {
+    std::string name = printer.printerName().toStdString();
     printer.setDocName("截图");
+    // The picture's corner belongs at the page origin: the page keeps only the margins the
+    // device cannot print in, none at all where it allows, and not Qt's default of 10 pt.
+    QPageLayout layout = printer.pageLayout();
+    printer.setPageMargins(layout.minimumMargins(), layout.units());
     QPainter painter;
     if (!painter.begin(&printer)) {
-        return "打印机 " + target.printerName().toStdString() + " 无法开始打印。";
+        return "打印机 " + name + " 无法开始打印。";
     }
     painter.scale(printer.resolution() / 96.0, printer.resolution() / 96.0);
     painter.drawImage(QRectF(left, top, width, height), picture.image());
     if (!painter.end()) {
-        return "打印机 " + target.printerName().toStdString() + " 没有接受打印任务。";
+        return "打印机 " + name + " 没有接受打印任务。";
     }
     return {};
 }

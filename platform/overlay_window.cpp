@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/pixel_units.h"
+#include "platform/x11_window_events.h"
 
 namespace {
 
@@ -87,18 +88,10 @@ class OverlayGuard : public QAbstractNativeEventFilter {
         }
         auto* event = static_cast<xcb_generic_event_t*>(message);
         note_pointer(event, xinput);
-        xcb_window_t gone = 0;
         bool destroyed = false;
-        switch (event->response_type & 0x7F) {
-            case XCB_UNMAP_NOTIFY:
-                gone = reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window;
-                break;
-            case XCB_DESTROY_NOTIFY:
-                gone = reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window;
-                destroyed = true;
-                break;
-            default:
-                return false;
+        xcb_window_t gone = window_off_screen(event, &destroyed);
+        if (gone == 0) {
+            return false;
         }
         std::erase_if(overlays, [](const QPointer<QWidget>& w) { return w == nullptr; });
         for (const QPointer<QWidget>& w : overlays) {

@@ -116,4 +116,7 @@ class CanvasWidget : public QWidget {
 };
 
 CanvasWidget* canvas_widget(ControlRef canvas);
+// The window that a dialog belongs to, and stays above: the modal window the user is in,
+// else the active window, else the first window of the program on the screen.
+QWidget* window_for_dialogs();
 ControlImpl* find_control(ControlRef control);

@@ -223,6 +223,11 @@ bool font_set(std::map<std::string, Value, std::less<>>& kept, QWidget* widget,
     return true;
 }
 
+// A release goes to the control under the pointer, as on Windows, and not, as Qt has it,
+// to the control that got the press: a label acts on a release over it wherever the press
+// was. Only labels of the window that got the release take it.
+void release_over_label(QWidget* receiver, const QMouseEvent* event);
+
 // ---- the top-level window ----
 
 class RuntimeWindow : public QWidget {
@@ -278,6 +283,12 @@ class RuntimeWindow : public QWidget {
     void moveEvent(QMoveEvent* event) override {
         QWidget::moveEvent(event);
         fit_frame();
+    }
+    // Releases that the control under the press let pass, and releases on the window.
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            release_over_label(this, event);
+        }
     }
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
@@ -391,6 +402,7 @@ class MouseLabel : public QLabel {
    public:
     MouseLabel(ControlImpl* control, QWidget* parent) : QLabel(parent), control_(control) {}
     int screen_colour = default_colour;  // the background where it shows the screen's pixels
+    ControlImpl* control() const { return control_; }
 
    protected:
     void mousePressEvent(QMouseEvent* e) override {
@@ -401,8 +413,7 @@ class MouseLabel : public QLabel {
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) {
-            QPoint p = control_->point_of(e->position());
-            control_->raise(Event::left_button_up, p.x(), p.y(), 0);
+            release_over_label(this, e);
         }
     }
     void mouseMoveEvent(QMouseEvent* e) override {
@@ -427,6 +438,20 @@ class MouseLabel : public QLabel {
    private:
     ControlImpl* control_;
 };
+
+void release_over_label(QWidget* receiver, const QMouseEvent* event) {
+    QWidget* window = receiver->window();
+    QPoint at = window->mapFromGlobal(event->globalPosition().toPoint());
+    if (!window->rect().contains(at)) {
+        return;
+    }
+    auto* label = dynamic_cast<MouseLabel*>(window->childAt(at));
+    if (label == nullptr) {
+        return;
+    }
+    QPoint p = label->control()->point_of(label->mapFromGlobal(event->globalPosition()));
+    label->control()->raise(Event::left_button_up, p.x(), p.y(), 0);
+}
 
 class LabelControl : public WidgetControl {
    public:
@@ -1120,7 +1145,10 @@ void load_window(WindowRef window, WindowRef parent, bool modal) {
     }
     auto* widget = new RuntimeWindow(w);
     w->widget = widget;
-    Qt::WindowFlags flags = Qt::Window;
+    // A window with a parent stays above it, as an owned window does on Windows, also
+    // when the parent is kept above all others: X11 says so with WM_TRANSIENT_FOR, which
+    // Qt writes for dialogs only.
+    Qt::WindowFlags flags = parent_widget != nullptr && !d->overlay ? Qt::Dialog : Qt::Window;
     if (d->border == Border::none) {
         flags |= Qt::FramelessWindowHint;
     } else {
@@ -1138,7 +1166,10 @@ void load_window(WindowRef window, WindowRef parent, bool modal) {
     widget->setAttribute(Qt::WA_DeleteOnClose, false);
     widget->setWindowTitle(QString::fromUtf8(d->title));
     apply_background(widget, d->background_colour);
-    if (modal) {
+    // An overlay covers the screen and takes the keyboard, even when loaded without
+    // waiting for it: while it is up, input to the program's other windows is dropped, as
+    // a click made in its pause would otherwise open a window underneath it.
+    if (modal || d->overlay) {
         widget->setWindowModality(Qt::ApplicationModal);
     }
     widget->apply_outer();
@@ -1189,6 +1220,21 @@ void load_window(WindowRef window, WindowRef parent, bool modal) {
         w->modal_loop = &loop;
         loop.exec();
     }
+}
+
+QWidget* window_for_dialogs() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    for (const auto& [name, w] : loaded) {
+        if (w->widget->isVisible() && !w->description->overlay) {
+            return w->widget;
+        }
+    }
+    return nullptr;
 }
 
 bool is_window_loaded(WindowRef window) {

@@ -28,9 +28,11 @@
 #include <utility>
 
 #include "platform/clipboard_picture.h"
+#include "platform/closed_by_others.h"
 #include "platform/dialogs.h"
 #include "platform/message_box.h"
 #include "platform/numbers.h"
+#include "platform/qt_widgets.h"
 #include "platform/sound_player.h"
 #include "platform/x11_window_tree.h"
 
@@ -197,6 +199,7 @@ class X11Desktop : public Desktop {
             tree_ = std::make_unique<X11WindowTree>(c_, root_);
             order_ = std::make_unique<EventOrder>(tree_.get());
             qApp->installNativeEventFilter(order_.get());
+            close_windows_taken_away_by_others(c_);
         }
         // Once the message loop runs, so the main window is not kept waiting for it.
         QTimer::singleShot(0, qApp, [] { prepare_sound_output(); });
@@ -393,8 +396,7 @@ class X11Desktop : public Desktop {
     void play_sound(const ShotBytes& wav) override { play_wav_async(wav); }
 
     void show_message(const std::string& text, const std::string& title) override {
-        // Over the window the user is working in, where there is one.
-        show_message_box_over(QApplication::activeWindow(), text, title);
+        show_message_box_over(window_for_dialogs(), text, title);
     }
 
     std::string ask_save_file_name(const std::string& filter, const std::string& preset) override {

@@ -330,6 +330,16 @@ e2e_wait_exit() {
 
 # ---------------------------------------------------------------- windows
 
+# e2e_start_test_window TITLE X Y W H: the foreign test client (tests/e2e/test_window.cpp)
+# with that title, place and size; sets E2E_TEST_WINDOW_ID once it is shown.
+e2e_start_test_window() {
+    [[ -n ${E2E_TEST_WINDOW:-} && -x ${E2E_TEST_WINDOW:-} ]] ||
+        e2e_fail "E2E_TEST_WINDOW must name the test client (built as e2e_test_window)"
+    "$E2E_TEST_WINDOW" "$@" >"$E2E_TMP/test-window-$1.log" 2>&1 &
+    e2e_track_pid $!
+    E2E_TEST_WINDOW_ID=$(e2e_wait_window "$1")
+}
+
 # shellcheck disable=SC2016 # a sed bracket expression, not an expansion
 e2e_regex_escape() { printf '%s' "$1" | sed 's/[][\.*^$(){}?+|/]/\\&/g'; }
 
@@ -558,10 +568,12 @@ e2e_fill_disk() {
 }
 
 # e2e_dialogs PID: ids of the visible dialog windows (message boxes, the file and colour
-# dialogs) of process PID; the program's own windows are normal windows.
+# dialogs) of process PID. The program's own windows are normal windows, but for the
+# options window: a transient of the main window, it is a dialog to the window manager.
 e2e_dialogs() {
     local id
     for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        [[ $(xdotool getwindowname "$id" 2>/dev/null) == 选项设置 ]] && continue
         if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
             echo "$id"
         fi
@@ -575,6 +587,17 @@ e2e_has_dialog() { [[ -n $(e2e_dialogs "$1") ]]; }
 e2e_save_dialog_open() { [[ -n $(e2e_find_windows 保存截图) ]]; }
 e2e_save_dialog_closed() { [[ -z $(e2e_find_windows 保存截图) ]]; }
 e2e_message_only() { e2e_save_dialog_closed && e2e_has_dialog "$E2E_PID"; }
+
+# e2e_managed_windows PID: ids of the visible windows of process PID that the window
+# manager manages, bottom to top (tooltips, popups and overlays are not among them).
+e2e_managed_windows() {
+    local id
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*#//; s/,/ /g'); do
+        xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $1\$" || continue
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && printf '%d\n' "$id"
+    done
+    return 0
+}
 
 # e2e_folder_state DIR: every file below DIR with its checksum, for comparing before
 # and after (a half-written file or a stray temporary file shows as a difference).

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # "打印" with no printer at all tells the user so in a message box. With a CUPS queue of
 # the cups-pdf driver as the default printer, one click makes one job whose PDF page holds
-# the shot at the top left (the printable area's corner), at one printer unit (1/96 inch)
-# per pixel: rendered at 96 dpi the picture is exactly the shot's size.
+# the shot at the printable area's corner (the PPD's, within one pixel: no margin of
+# Qt's own), at one printer unit (1/96 inch) per pixel: rendered at 96 dpi the picture is
+# exactly the shot's size.
 #
 # The test runs a CUPS scheduler of its own (its own configuration, spool and socket, told
 # to the program through CUPS_SERVER), so it needs no running service and leaves the
@@ -122,9 +123,15 @@ read -r pw ph px py <<<"$("$IM_CONVERT" "$page.png" -bordercolor white -border 1
 echo "picture on the page: ${pw}x${ph} at $px,$py (page: $E2E_TMP/page.png)"
 ((pw >= 639 && pw <= 641 && ph >= 479 && ph <= 481)) ||
     e2e_fail "the printed picture is ${pw}x${ph} at 96 dpi, expected the shot's 640x480"
-# The printable area's corner: within the paper's margin, at most half an inch.
-((px >= 0 && px <= 48 && py >= 0 && py <= 48)) ||
-    e2e_fail "the printed picture starts at $px,$py (1/96 inch), not at the top left of the page"
+# The page origin is the corner of the printable area that the queue's PPD gives for its
+# default paper: the picture starts there, within one pixel (rendering rounds).
+paper=$(sed -n 's/^\*DefaultPageSize:[[:space:]]*//p' "$ppd" | tr -d '\r')
+read -r llx _ _ ury <<<"$(sed -n "s|^\*ImageableArea $paper[/:][^\"]*\"\([^\"]*\)\".*|\1|p" "$ppd")"
+read -r _ paper_h <<<"$(sed -n "s|^\*PaperDimension $paper[/:][^\"]*\"\([^\"]*\)\".*|\1|p" "$ppd")"
+[[ -n $llx && -n $ury && -n $paper_h ]] || e2e_fail "cannot read the printable area of $paper from $ppd"
+read -r ox oy <<<"$(awk -v l="$llx" -v u="$ury" -v h="$paper_h" 'BEGIN { printf "%d %d\n", l * 96 / 72 + 0.5, (h - u) * 96 / 72 + 0.5 }')"
+((px >= ox - 1 && px <= ox + 1 && py >= oy - 1 && py <= oy + 1)) ||
+    e2e_fail "the printed picture starts at $px,$py (1/96 inch), not at the printable area's corner $ox,$oy"
 e2e_crop "$page.png" "$px" "$py" 640 480 "$E2E_TMP/printed.png"
 psnr=$("$IM_COMPARE" -metric PSNR "$E2E_TMP/printed.png" "$shot" null: 2>&1) || true
 awk -v p="$psnr" 'BEGIN { exit !(p + 0 >= 25) }' ||

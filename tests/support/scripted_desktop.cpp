@@ -68,6 +68,9 @@ WindowHandle ScriptedDesktop::window_parent(WindowHandle window) {
 void ScriptedDesktop::wait(int milliseconds, std::chrono::steady_clock::time_point /*from*/) {
     waits.push_back(milliseconds);
     log.push_back("wait " + std::to_string(milliseconds));
+    if (during_wait) {
+        during_wait();
+    }
 }
 
 void ScriptedDesktop::window_hidden(WindowHandle) {

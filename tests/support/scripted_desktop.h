@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ class ScriptedDesktop : public Desktop {
     std::map<WindowHandle, FakeWindow> windows;
     WindowHandle under_pointer = 0;
     QTemporaryDir directory;  // the program directory
+    // Run in every wait, as whatever the user does in a pause of the program.
+    std::function<void()> during_wait;
 
     // what the program did, in order
     std::vector<std::string> log;

@@ -1,6 +1,9 @@
 #include <sys/resource.h>
 
 #include <QImage>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <csignal>
 #include <cstdlib>
 
@@ -90,4 +93,25 @@ TEST(PrinterTest, WithNoPrinterTheUserIsToldSo) {
         ShotBytes::from_image(patterned_picture(10, 10)), 0, 0, 10, 10);
     unsetenv("CUPS_SERVER");
     EXPECT_EQ(problem, "没有找到打印机,无法打印。");
+}
+
+// The picture's corner belongs at the page origin: the page's margins are the device's
+// least (none on a PDF printer), not Qt's default of 10 pt, which put a shot 13 px in at
+// 96 dpi. Within one pixel at 96 dpi, as the margins are kept in points.
+TEST(PrinterTest, ThePageMarginsAreTheDevicesLeast) {
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath("page.pdf"));
+    std::string problem = draw_picture_on_printer(
+        printer, ShotBytes::from_image(patterned_picture(40, 30)), 0, 0, 40, 30);
+    EXPECT_EQ(problem, "");
+    QPageLayout layout = printer.pageLayout();
+    QRect paper = layout.fullRectPixels(96);
+    QRect paint = layout.paintRectPixels(96);
+    QMarginsF least = layout.minimumMargins();
+    double to_pixels = 96.0 / 72.0;  // the layout's units are points here
+    ASSERT_EQ(layout.units(), QPageLayout::Point);
+    EXPECT_NEAR(paint.left() - paper.left(), least.left() * to_pixels, 1.0);
+    EXPECT_NEAR(paint.top() - paper.top(), least.top() * to_pixels, 1.0);
 }

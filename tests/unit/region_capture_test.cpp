@@ -1,5 +1,8 @@
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
+#include <QWindow>
 
 #include "platform/canvas.h"
 #include "support/app_fixture.h"
@@ -203,6 +206,63 @@ TEST_F(RegionCaptureTest, EveryCaptureFreezesTheScreenAnewInAFreshOverlay) {
     EXPECT_EQ(read_control_property(RegionWindow, width), 640);
     EXPECT_EQ(overlay_shows(), desk.screen);
     EXPECT_EQ(desk.grabs, 2);
+}
+
+// A click on another button of MainWindow made in the pause reaches the program once the
+// overlay is up. It must not open a window under the overlay, where the user cannot reach
+// it and the overlay, shut out by it, no longer sees the drag: it is dropped, and the
+// release on the overlay still ends the capture.
+TEST_F(RegionCaptureTest, AClickOnMainWindowInThePauseOpensNothingAndTheReleaseStillEnds) {
+    const ControlRef buttons[] = {按钮_编辑, 按钮_关于, 按钮_放大, 按钮_保存, 按钮_打印, 按钮_设置};
+    start();
+    click(按钮_截取全屏);  // a shot for the buttons that need one
+    for (ControlRef button : buttons) {
+        SCOPED_TRACE(button.control);
+        desk.messages.clear();
+        desk.save_dialogs.clear();
+        desk.printed.clear();
+        desk.during_wait = [button] {
+            // Queued as the X server queues it: delivered when the program next looks.
+            QMetaObject::invokeMethod(
+                qApp,
+                [button] {
+                    QWidget* w = widget_of(button);
+                    QPoint centre = w->mapTo(w->window(), w->rect().center());
+                    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, centre);
+                },
+                Qt::QueuedConnection);
+        };
+        click(按钮_截取区域);
+        desk.during_wait = nullptr;
+        // Whatever modal window the click opened is noted and closed, so that a failing
+        // case ends.
+        std::vector<std::string> opened;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&opened] {
+                for (WindowRef w : {ZoomWindow, EditorWindow, OptionsWindow}) {
+                    if (is_window_loaded(w)) {
+                        opened.emplace_back(w.name);
+                        destroy_window(w);
+                    }
+                }
+            },
+            Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+
+        EXPECT_TRUE(opened.empty()) << opened.front();
+        EXPECT_TRUE(desk.messages.empty());
+        EXPECT_TRUE(desk.save_dialogs.empty());
+        EXPECT_TRUE(desk.printed.empty());
+        ASSERT_TRUE(is_window_loaded(RegionWindow));
+        EXPECT_EQ(read_control_property(RegionWindow, visible), 1);
+        press(20, 30);
+        move(80, 70);
+        release(80, 70);
+        EXPECT_EQ(preview(), desk.screen.copy(20, 30, 60, 40));
+        expect_capture_ended();
+    }
 }
 
 struct RegionSettingsCase {

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
+#include <QWindow>
 #include <functional>
 
 #include "support/app_fixture.h"
@@ -102,17 +104,53 @@ TEST_F(ZoomWindowTest, NoSecondWindowOpensWhileOneIsOpen) {
     EXPECT_TRUE(ran_inside);
 }
 
-TEST_F(ZoomWindowTest, CloseActsOnReleaseAndSaveOnPressThenCloses) {
+// Real pointer input, through Qt's delivery with its implicit grab: the release goes to
+// the control under the pointer, so "关闭" closes on a release over it wherever the press
+// was, and "保存" acts at once on the press.
+TEST_F(ZoomWindowTest, CloseActsOnAReleaseOverItAndSaveOnThePress) {
+    // Places in the window's client area.
+    const QPoint close_label(755, 12);
+    const QPoint save_label(709, 12);
+    const QPoint picture(400, 250);
+    const QPoint top_strip(300, 5);
+    const QPoint outside(400, 600);  // below the 529-high window
+    struct Case {
+        QPoint press, release;
+        bool open_after_press, open_after_release;
+    };
+    const Case cases[] = {
+        {close_label, close_label, true, false}, {close_label, picture, true, true},
+        {picture, close_label, true, false},     {top_strip, close_label, true, false},
+        {save_label, close_label, false, false}, {close_label, save_label, true, true},
+        {close_label, outside, true, true},      {picture, save_label, true, true},
+        {save_label, save_label, false, false},  {save_label, picture, false, false},
+    };
     start_with_shot();
-    while_open([&] {
-        raise_control_event(透明标签1, Event::left_button_down, 15, 10, 1);
-        EXPECT_TRUE(is_window_loaded(ZoomWindow));
-        raise_control_event(透明标签1, Event::left_button_up, 15, 10, 0);
-        EXPECT_FALSE(is_window_loaded(ZoomWindow));
-    });
-    click(main_window::按钮_放大);
-    EXPECT_TRUE(ran_inside);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "press " << c.press.x() << "," << c.press.y()
+                                        << " release " << c.release.x() << "," << c.release.y());
+        int dialogs_before = static_cast<int>(desk.save_dialogs.size());
+        while_open([&] {
+            QWindow* window = widget_of(图片框1)->window()->windowHandle();
+            ASSERT_NE(window, nullptr);
+            QTest::mousePress(window, Qt::LeftButton, {}, c.press);
+            EXPECT_EQ(is_window_loaded(ZoomWindow), c.open_after_press) << "after the press";
+            if (is_window_loaded(ZoomWindow)) {
+                QTest::mouseRelease(window, Qt::LeftButton, {}, c.release);
+                EXPECT_EQ(is_window_loaded(ZoomWindow), c.open_after_release)
+                    << "after the release";
+            }
+        });
+        click(main_window::按钮_放大);
+        EXPECT_TRUE(ran_inside);
+        bool pressed_save = c.press == save_label;
+        EXPECT_EQ(static_cast<int>(desk.save_dialogs.size()) - dialogs_before,
+                  pressed_save ? 1 : 0);
+    }
+}
 
+TEST_F(ZoomWindowTest, SaveClosesTheWindowAfterTheDialogWhetherSavedOrCancelled) {
+    start_with_shot();
     std::string saved = desk.directory.path().toStdString() + "/zoomed";
     for (bool cancelled : {false, true}) {
         SCOPED_TRACE(cancelled ? "cancelled" : "saved");
