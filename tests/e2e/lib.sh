@@ -168,13 +168,13 @@ _e2e_xvfb_ready() { # PID N
     DISPLAY=:$2 xdpyinfo >/dev/null 2>&1
 }
 
-# e2e_start_xvfb [WxH]: starts Xvfb on a free display number and exports DISPLAY.
+# e2e_start_xvfb [WxH] [DEPTH]: starts Xvfb on a free display number and exports DISPLAY.
 e2e_start_xvfb() {
-    local size=${1:-1280x800} n pid lockpid attempt
+    local size=${1:-1280x800} depth=${2:-24} n pid lockpid attempt
     for attempt in $(seq 1 40); do
         n=$((100 + (RANDOM + attempt * 97) % 800))
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 "${size}x24" -noreset -nolisten tcp >"$E2E_TMP/xvfb-$n.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${size}x$depth" -noreset -nolisten tcp >"$E2E_TMP/xvfb-$n.log" 2>&1 &
         pid=$!
         e2e_poll 15 _e2e_xvfb_ready "$pid" "$n" || {
             kill -KILL "$pid" 2>/dev/null || true
@@ -186,7 +186,7 @@ e2e_start_xvfb() {
             e2e_track_pid "$pid"
             export DISPLAY=:$n
             E2E_XVFB_PID=$pid
-            e2e_log "Xvfb $DISPLAY ${size}x24 pid $pid"
+            e2e_log "Xvfb $DISPLAY ${size}x$depth pid $pid"
             return 0
         fi
         kill -KILL "$pid" 2>/dev/null || true
@@ -227,9 +227,9 @@ e2e_stop_xvfb() {
     fi
 }
 
-# e2e_start_desktop [WxH]: Xvfb plus openbox.
+# e2e_start_desktop [WxH] [DEPTH]: Xvfb plus openbox.
 e2e_start_desktop() {
-    e2e_start_xvfb "${1:-1280x800}"
+    e2e_start_xvfb "${1:-1280x800}" "${2:-24}"
     e2e_start_openbox
 }
 
