@@ -416,9 +416,28 @@ class X11Desktop : public Desktop {
         if (tree_ != nullptr) {
             tree_->add_overlay(window);
         }
+        share_screen_colour_map(static_cast<xcb_window_t>(window));
     }
 
    private:
+    // Qt gives every window a colour map of its own. Screenshot tools such as xwd read a
+    // screen of several colour maps window by window and lay each one's rectangle whole
+    // over the picture, its shape ignored: the cut-away parts of a colour-keyed window
+    // came out black. With the screen's own map it is read with the screen, shape and all.
+    void share_screen_colour_map(xcb_window_t window) {
+        if (c_ == nullptr) {
+            return;
+        }
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window), nullptr);
+        // A colour map must be of the window's own visual.
+        if (a != nullptr && a->visual == root_->root_visual) {
+            xcb_change_window_attributes(c_, window, XCB_CW_COLORMAP, &root_->default_colormap);
+            xcb_flush(c_);
+        }
+        free(a);
+    }
+
     // Has the server note what is drawn anywhere on the screen from now on; false when
     // it cannot.
     bool track_drawing() {

@@ -440,6 +440,15 @@ e2e_read_clipboard_png() {
 
 # ---------------------------------------------------------------- pictures
 
+# e2e_show_pattern WxH SEED OUT: a non-repeating plasma picture (so that a shifted, scaled
+# or colour-swapped copy cannot match by chance) written to OUT and shown as the desktop.
+e2e_show_pattern() {
+    "$IM_CONVERT" -size "$1" -seed "$2" plasma:fractal -depth 8 "PNG24:$3" ||
+        e2e_fail "cannot make the screen pattern"
+    # display(1) exits 1 after setting the root background.
+    timeout 20 "$IM_DISPLAY" -window root "$3" || true
+}
+
 # e2e_screen_dump OUT: the whole screen as a PNG.
 e2e_screen_dump() {
     "$IM_IMPORT" -window root "$1" 2>"$E2E_TMP/import.log" ||

@@ -14,8 +14,6 @@ screen_w=640
 screen_h=480
 
 pattern=$E2E_TMP/pattern.png
-"$IM_CONVERT" -size "${screen_w}x${screen_h}" -seed 11 plasma:fractal -depth 8 "PNG24:$pattern" ||
-    e2e_fail "cannot make the screen pattern"
 
 # capture_at DEPTH FUZZ: one desktop of that depth, one capture, the comparison.
 capture_at() {
@@ -23,8 +21,7 @@ capture_at() {
     mkdir -p "$dir"
     e2e_start_desktop "${screen_w}x${screen_h}" "$depth"
     local server=$E2E_XVFB_PID
-    # display(1) exits 1 after setting the root background.
-    timeout 20 "$IM_DISPLAY" -window root "$pattern" || true
+    e2e_show_pattern "${screen_w}x${screen_h}" 11 "$pattern"
 
     local exe
     exe=$(e2e_make_program_folder "program-$depth")
