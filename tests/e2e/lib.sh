@@ -449,6 +449,18 @@ e2e_show_pattern() {
     timeout 20 "$IM_DISPLAY" -window root "$3" || true
 }
 
+# e2e_red_frame_around SHOT X Y W H: the screen dump SHOT shows the window pick's 4 px red
+# frame just outside the rectangle, on each side, at its outer and inner edge.
+e2e_red_frame_around() {
+    local shot=$1 x=$2 y=$3 w=$4 h=$5 p
+    for p in "$((x - 4)) $((y + h / 2))" "$((x - 1)) $((y + h / 3))" "$((x + w)) $((y + h / 2))" \
+        "$((x + w + 3)) $((y + h / 3))" "$((x + w / 2)) $((y - 4))" "$((x + w / 3)) $((y - 1))" \
+        "$((x + w / 2)) $((y + h))" "$((x + w / 3)) $((y + h + 3))"; do
+        # shellcheck disable=SC2086
+        [[ $(e2e_pixel "$shot" $p) == FF0000 ]] || return 1
+    done
+}
+
 # e2e_screen_dump OUT: the whole screen as a PNG.
 e2e_screen_dump() {
     "$IM_IMPORT" -window root "$1" 2>"$E2E_TMP/import.log" ||
