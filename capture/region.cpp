@@ -1,5 +1,7 @@
 // The region capture: a rectangle dragged over a frozen picture of the whole screen.
 
+#include <algorithm>
+
 #include "capture/capture_end.h"
 #include "platform/canvas.h"
 #include "platform/commands.h"
@@ -13,6 +15,18 @@
 using namespace props;
 using namespace main_window;
 using namespace region_window;
+
+namespace {
+
+// The overlay covers the screen that the frozen picture shows, yet the held button takes
+// the pointer past its edges (onto another monitor, where there is one): the selection's
+// corner stays on the frozen picture, so the shot holds nothing it does not show.
+POINT on_frozen_picture(int x, int y) {
+    return {std::clamp(x, 0, read_control_property(画板, props::width)),
+            std::clamp(y, 0, read_control_property(画板, props::height))};
+}
+
+}  // namespace
 
 void on_capture_region_click() {
     if (hide_rule_applies()) {
@@ -44,13 +58,15 @@ void on_region_canvas_mouse_move(int x, int y, int) {
     if (region_dragging == 0) {
         return;
     }
+    POINT corner = on_frozen_picture(x, y);
     canvas_clear(画板);
-    canvas_draw_rectangle(画板, region_anchor_x, region_anchor_y, x, y);
+    canvas_draw_rectangle(画板, region_anchor_x, region_anchor_y, corner.x, corner.y);
 }
 
 void on_region_canvas_mouse_up(int x, int y, int) {
     region_dragging = 0;
-    RECT selection_rect{region_anchor_x, region_anchor_y, x, y};
+    POINT corner = on_frozen_picture(x, y);
+    RECT selection_rect{region_anchor_x, region_anchor_y, corner.x, corner.y};
     int left = std::min(selection_rect.left, selection_rect.right);
     int top = std::min(selection_rect.top, selection_rect.bottom);
     int width = num::truncate(absolute_value(selection_rect.right - selection_rect.left));

@@ -34,6 +34,7 @@
 #include "platform/numbers.h"
 #include "platform/qt_widgets.h"
 #include "platform/sound_player.h"
+#include "platform/x11_screen_pixels.h"
 #include "platform/x11_window_tree.h"
 
 namespace {
@@ -150,15 +151,6 @@ struct ShotBufferPool : std::enable_shared_from_this<ShotBufferPool> {
     }
 };
 
-// Copies 32-bit pixels with the unused byte set, so the picture is opaque everywhere.
-void copy_opaque(unsigned char* to, const unsigned char* from, std::size_t pixels) {
-    auto* d = reinterpret_cast<std::uint32_t*>(to);
-    auto* s = reinterpret_cast<const std::uint32_t*>(from);
-    for (std::size_t i = 0; i < pixels; ++i) {
-        d[i] = s[i] | 0xFF000000u;
-    }
-}
-
 void read_input_events();
 
 // Sees every event of Qt's connection before Qt does. The input device's events that the
@@ -195,6 +187,7 @@ class X11Desktop : public Desktop {
             root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
             const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
             has_shm_ = shm != nullptr && shm->present;
+            pixels_ = read_screen_pixels(c_, root_);
             pool_->c = c_;
             tree_ = std::make_unique<X11WindowTree>(c_, root_);
             order_ = std::make_unique<EventOrder>(tree_.get());
@@ -419,9 +412,28 @@ class X11Desktop : public Desktop {
         if (tree_ != nullptr) {
             tree_->add_overlay(window);
         }
+        share_screen_colour_map(static_cast<xcb_window_t>(window));
     }
 
    private:
+    // Qt gives every window a colour map of its own. Screenshot tools such as xwd read a
+    // screen of several colour maps window by window and lay each one's rectangle whole
+    // over the picture, its shape ignored: the cut-away parts of a colour-keyed window
+    // came out black. With the screen's own map it is read with the screen, shape and all.
+    void share_screen_colour_map(xcb_window_t window) {
+        if (c_ == nullptr) {
+            return;
+        }
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window), nullptr);
+        // A colour map must be of the window's own visual.
+        if (a != nullptr && a->visual == root_->root_visual) {
+            xcb_change_window_attributes(c_, window, XCB_CW_COLORMAP, &root_->default_colormap);
+            xcb_flush(c_);
+        }
+        free(a);
+    }
+
     // Has the server note what is drawn anywhere on the screen from now on; false when
     // it cannot.
     bool track_drawing() {
@@ -520,11 +532,20 @@ class X11Desktop : public Desktop {
         if (area.isEmpty()) {
             return {};
         }
-        if (c_ == nullptr || root_->root_depth < 24) {
+        if (c_ == nullptr) {
             return grab_through_qt(area);
         }
+        if (!pixels_.problem.empty()) {
+            // Said once; the shot stays empty rather than showing garbage.
+            if (!pixels_problem_told_) {
+                std::fprintf(stderr, "lanying: cannot grab the screen: %s\n",
+                             pixels_.problem.c_str());
+                pixels_problem_told_ = true;
+            }
+            return {};
+        }
         QRect screen(0, 0, root_->width_in_pixels, root_->height_in_pixels);
-        if (has_shm_ && screen.contains(area)) {
+        if (has_shm_ && screen.contains(area) && is_shot_pixel_layout(pixels_.layout)) {
             ShotBytes shot = grab_in_place(area);
             if (!shot.empty()) {
                 return shot;
@@ -544,7 +565,9 @@ class X11Desktop : public Desktop {
         if (on_screen.isEmpty()) {
             return shot;
         }
-        std::size_t bytes = static_cast<std::size_t>(on_screen.width()) * on_screen.height() * 4;
+        // Rows as the server sends them, in the screen's own pixel layout.
+        std::size_t stride = pixels_.row_bytes(on_screen.width());
+        std::size_t bytes = stride * on_screen.height();
         const unsigned char* source = nullptr;
         xcb_get_image_reply_t* plain = nullptr;
         if (has_shm_ && shm_.ensure(c_, bytes)) {
@@ -576,16 +599,21 @@ class X11Desktop : public Desktop {
             }
             source = xcb_get_image_data(plain);
         }
+        if (pixels_.indexed) {
+            read_colour_map(c_, root_, &pixels_);
+        }
         int row = area.width() * 4;
         int dx = on_screen.x() - area.x();
         int dy = on_screen.y() - area.y();
         if (on_screen == area) {
-            copy_opaque(pixels, source, bytes / 4);
+            convert_screen_pixels(pixels_.layout, source, stride, pixels, area.width(),
+                                  area.height());
         } else {
             for (int y = 0; y < on_screen.height(); ++y) {
-                copy_opaque(pixels + std::ptrdiff_t{y + dy} * row + std::ptrdiff_t{dx} * 4,
-                            source + std::ptrdiff_t{y} * on_screen.width() * 4,
-                            static_cast<std::size_t>(on_screen.width()));
+                convert_screen_pixels(
+                    pixels_.layout, source + y * stride, stride,
+                    pixels + std::ptrdiff_t{y + dy} * row + std::ptrdiff_t{dx} * 4,
+                    on_screen.width(), 1);
             }
         }
         free(plain);
@@ -610,6 +638,8 @@ class X11Desktop : public Desktop {
     xcb_connection_t* c_ = nullptr;
     xcb_screen_t* root_ = nullptr;
     bool has_shm_ = false;
+    X11ScreenPixels pixels_;
+    bool pixels_problem_told_ = false;
     // How long the last grab of the whole screen took.
     std::chrono::steady_clock::duration screen_grab_time_{};
     bool has_damage_ = true;  // the DAMAGE and XFixes extensions, until found missing

@@ -97,11 +97,23 @@ void X11WindowTree::take_notice() {
         leaves_.clear();
         return;
     }
+    std::vector<xcb_window_t> placed;  // top-levels mapped or moved
     while (xcb_generic_event_t* event = xcb_poll_for_event(watch_)) {
         switch (event->response_type & 0x7F) {
             case XCB_MAP_NOTIFY:
+            case XCB_CONFIGURE_NOTIFY: {
+                auto* e = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                bool unmanaged = (event->response_type & 0x7F) == XCB_MAP_NOTIFY
+                                     ? e->override_redirect != 0
+                                     : reinterpret_cast<xcb_configure_notify_event_t*>(event)
+                                               ->override_redirect != 0;
+                if (e->event == root_ && !unmanaged &&
+                    std::find(placed.begin(), placed.end(), e->window) == placed.end()) {
+                    placed.push_back(e->window);
+                }
+            }
+                [[fallthrough]];
             case XCB_UNMAP_NOTIFY:
-            case XCB_CONFIGURE_NOTIFY:
             case XCB_DESTROY_NOTIFY:
             case XCB_REPARENT_NOTIFY:
             case XCB_CIRCULATE_NOTIFY:
@@ -112,7 +124,11 @@ void X11WindowTree::take_notice() {
                     stacking_known_ = false;
                     int type = event->response_type & 0x7F;
                     if (type == XCB_DESTROY_NOTIFY || type == XCB_REPARENT_NOTIFY) {
-                        clients_.erase(e->window);
+                        auto known = clients_.find(e->window);
+                        if (known != clients_.end()) {
+                            last_normal_.erase(known->second);
+                            clients_.erase(known);
+                        }
                     }
                 } else {
                     leaves_.erase(e->event);
@@ -128,6 +144,25 @@ void X11WindowTree::take_notice() {
                 break;
         }
         std::free(event);
+    }
+    for (xcb_window_t top : placed) {
+        remember_if_restored(top);
+    }
+}
+
+// Window managers keep a maximised window's restored rectangle to themselves, so each
+// top-level window's rectangle is noted whenever it is shown or moved while not
+// maximised: a window maximised before the pointer ever meets it is framed where it
+// was last restored.
+void X11WindowTree::remember_if_restored(xcb_window_t top) {
+    xcb_window_t client = client_of(top);
+    Geometry g = geometry(client);
+    if (!g.managed) {
+        clients_.erase(top);  // not yet framed: its client is looked for anew next time
+        return;
+    }
+    if (!g.maximised) {
+        last_normal_[client] = g.outer;
     }
 }
 

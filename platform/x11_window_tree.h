@@ -50,6 +50,7 @@ class X11WindowTree {
     Geometry geometry(xcb_window_t w);
     xcb_window_t topmost_at(int x, int y);
     void take_notice();
+    void remember_if_restored(xcb_window_t top);
     void watch(xcb_window_t w);
     xcb_window_t client_of(xcb_window_t top);
     xcb_window_t deepest_at(xcb_window_t w, int x, int y);

@@ -168,13 +168,13 @@ _e2e_xvfb_ready() { # PID N
     DISPLAY=:$2 xdpyinfo >/dev/null 2>&1
 }
 
-# e2e_start_xvfb [WxH]: starts Xvfb on a free display number and exports DISPLAY.
+# e2e_start_xvfb [WxH] [DEPTH]: starts Xvfb on a free display number and exports DISPLAY.
 e2e_start_xvfb() {
-    local size=${1:-1280x800} n pid lockpid attempt
+    local size=${1:-1280x800} depth=${2:-24} n pid lockpid attempt
     for attempt in $(seq 1 40); do
         n=$((100 + (RANDOM + attempt * 97) % 800))
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 "${size}x24" -noreset -nolisten tcp >"$E2E_TMP/xvfb-$n.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${size}x$depth" -noreset -nolisten tcp >"$E2E_TMP/xvfb-$n.log" 2>&1 &
         pid=$!
         e2e_poll 15 _e2e_xvfb_ready "$pid" "$n" || {
             kill -KILL "$pid" 2>/dev/null || true
@@ -186,7 +186,7 @@ e2e_start_xvfb() {
             e2e_track_pid "$pid"
             export DISPLAY=:$n
             E2E_XVFB_PID=$pid
-            e2e_log "Xvfb $DISPLAY ${size}x24 pid $pid"
+            e2e_log "Xvfb $DISPLAY ${size}x$depth pid $pid"
             return 0
         fi
         kill -KILL "$pid" 2>/dev/null || true
@@ -227,9 +227,9 @@ e2e_stop_xvfb() {
     fi
 }
 
-# e2e_start_desktop [WxH]: Xvfb plus openbox.
+# e2e_start_desktop [WxH] [DEPTH]: Xvfb plus openbox.
 e2e_start_desktop() {
-    e2e_start_xvfb "${1:-1280x800}"
+    e2e_start_xvfb "${1:-1280x800}" "${2:-24}"
     e2e_start_openbox
 }
 
@@ -461,6 +461,27 @@ e2e_read_clipboard_png() {
 }
 
 # ---------------------------------------------------------------- pictures
+
+# e2e_show_pattern WxH SEED OUT: a non-repeating plasma picture (so that a shifted, scaled
+# or colour-swapped copy cannot match by chance) written to OUT and shown as the desktop.
+e2e_show_pattern() {
+    "$IM_CONVERT" -size "$1" -seed "$2" plasma:fractal -depth 8 "PNG24:$3" ||
+        e2e_fail "cannot make the screen pattern"
+    # display(1) exits 1 after setting the root background.
+    timeout 20 "$IM_DISPLAY" -window root "$3" || true
+}
+
+# e2e_red_frame_around SHOT X Y W H: the screen dump SHOT shows the window pick's 4 px red
+# frame just outside the rectangle, on each side, at its outer and inner edge.
+e2e_red_frame_around() {
+    local shot=$1 x=$2 y=$3 w=$4 h=$5 p
+    for p in "$((x - 4)) $((y + h / 2))" "$((x - 1)) $((y + h / 3))" "$((x + w)) $((y + h / 2))" \
+        "$((x + w + 3)) $((y + h / 3))" "$((x + w / 2)) $((y - 4))" "$((x + w / 3)) $((y - 1))" \
+        "$((x + w / 2)) $((y + h))" "$((x + w / 3)) $((y + h + 3))"; do
+        # shellcheck disable=SC2086
+        [[ $(e2e_pixel "$shot" $p) == FF0000 ]] || return 1
+    done
+}
 
 # e2e_screen_dump OUT: the whole screen as a PNG.
 e2e_screen_dump() {

@@ -1,7 +1,7 @@
 // A foreign window for the end-to-end tests: a plain X11 client of a given title, place
 // and size, painted in four quadrants of known colours (red, green, blue, yellow from the
 // top left, clockwise), so that a shifted, cropped or scaled picture of it shows.
-// Usage: test_window TITLE X Y WIDTH HEIGHT
+// Usage: test_window TITLE X Y WIDTH HEIGHT [resizable]
 
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -31,8 +31,8 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s TITLE X Y WIDTH HEIGHT\n", argv[0]);
+    if (argc != 6 && !(argc == 7 && std::strcmp(argv[6], "resizable") == 0)) {
+        std::fprintf(stderr, "usage: %s TITLE X Y WIDTH HEIGHT [resizable]\n", argv[0]);
         return 2;
     }
     const std::string title = argv[1];
@@ -76,9 +76,10 @@ int main(int argc, char** argv) {
                       screen->root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
     set_text(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title);
     set_text(c, w, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), title);
-    // A user-given place and a fixed size: the window manager puts the frame there.
+    // A user-given place and a fixed size, unless asked to be resizable: the window
+    // manager puts the frame there.
     uint32_t hints[18] = {};
-    hints[0] = 1 | 2 | 16 | 32;  // USPosition, USSize, PMinSize, PMaxSize
+    hints[0] = argc == 7 ? 1 | 2 : 1 | 2 | 16 | 32;  // USPosition, USSize, PMinSize, PMaxSize
     hints[1] = static_cast<uint32_t>(x);
     hints[2] = static_cast<uint32_t>(y);
     hints[3] = width;

@@ -53,15 +53,8 @@ move_to() { timeout 10 xdotool mousemove --sync "$1" "$2" || e2e_fail "cannot mo
 # frame_around X Y W H: the screen shows a 4 px red frame just outside the rectangle and,
 # inside it, the target as the reference shows it.
 frame_around() {
-    local x=$1 y=$2 w=$3 h=$4 shot=$E2E_TMP/frame.png p
-    e2e_screen_dump "$shot"
-    for p in "$((x - 4)) $((y + h / 2))" "$((x - 1)) $((y + h / 3))" "$((x + w)) $((y + h / 2))" \
-        "$((x + w + 3)) $((y + h / 3))" "$((x + w / 2)) $((y - 4))" "$((x + w / 3)) $((y - 1))" \
-        "$((x + w / 2)) $((y + h))" "$((x + w / 3)) $((y + h + 3))"; do
-        # shellcheck disable=SC2086
-        [[ $(e2e_pixel "$shot" $p) == FF0000 ]] || return 1
-    done
-    return 0
+    e2e_screen_dump "$E2E_TMP/frame.png"
+    e2e_red_frame_around "$E2E_TMP/frame.png" "$@"
 }
 # framed X Y W H REFERENCE: the frame around the rectangle with the reference inside.
 framed() {

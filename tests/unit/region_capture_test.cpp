@@ -145,6 +145,36 @@ TEST_F(RegionCaptureTest, ShotIsTheScreenAtTheSnapshotNotAtTheRelease) {
     EXPECT_EQ(preview(), frozen.copy(10, 20, 100, 70));
 }
 
+// With more than one monitor the overlay covers the first, and the held button takes the
+// pointer past its edges onto the others: the band and the shot stop at the frozen
+// picture's edge instead of taking in what it does not hold.
+TEST_F(RegionCaptureTest, DragPastTheOverlaysEdgeStopsAtTheFrozenPicture) {
+    desk.screen = patterned_picture(640, 480);
+    start();
+    const struct {
+        QPoint from, to;
+        QPoint stop;  // where the selection's corner stays
+    } drags[] = {
+        {{560, 400}, {900, 700}, {640, 480}},  // past the right and the bottom
+        {{100, 50}, {-300, -20}, {0, 0}},      // past the left and the top
+        {{300, 200}, {700, 250}, {640, 250}},  // past the right only
+    };
+    for (const auto& d : drags) {
+        SCOPED_TRACE(testing::Message()
+                     << d.from.x() << "," << d.from.y() << " to " << d.to.x() << "," << d.to.y());
+        click(按钮_截取区域);
+        press(d.from.x(), d.from.y());
+        move(d.to.x(), d.to.y());
+        EXPECT_EQ(overlay_shows(),
+                  with_band(desk.screen, d.from.x(), d.from.y(), d.stop.x(), d.stop.y()));
+        release(d.to.x(), d.to.y());
+        const QRect area(std::min(d.from.x(), d.stop.x()), std::min(d.from.y(), d.stop.y()),
+                         std::abs(d.stop.x() - d.from.x()), std::abs(d.stop.y() - d.from.y()));
+        EXPECT_EQ(preview(), desk.screen.copy(area));
+        expect_capture_ended();
+    }
+}
+
 TEST_F(RegionCaptureTest, ZeroWidthOrHeightGivesNoPictureAndEndsTheCaptureAsUsual) {
     start();
     click(按钮_截取全屏);
