@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <functional>
+#include <string>
 
 #include "platform/canvas.h"
 #include "support/app_fixture.h"
@@ -75,6 +76,29 @@ class EditorTest : public AppTest {
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(to_qcolor(colour));
         return image;
+    }
+
+    // Empty when the pictures are equal; else how many pixels differ, and where.
+    static std::string difference(const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) {
+            return "sizes differ";
+        }
+        int count = 0;
+        QRect area;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                if (a.pixel(x, y) != b.pixel(x, y)) {
+                    ++count;
+                    area |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        if (count == 0) {
+            return "";
+        }
+        return std::to_string(count) + " pixels differ in " + std::to_string(area.width()) + " x " +
+               std::to_string(area.height()) + " at " + std::to_string(area.x()) + "," +
+               std::to_string(area.y());
     }
 
     static int pixel(const QImage& image, int x, int y) {

@@ -1,7 +1,27 @@
 #include <QMouseEvent>
 #include <QWindow>
+#include <random>
 
+#include "editor/arrow_head.h"
 #include "editor_fixture.h"
+
+namespace {
+
+// One canvas of the editor canvas's size, where a single shape is drawn on a freshly
+// laid background: what a preview frame must look like.
+const WindowDescription* fresh_canvas_window() {
+    static const WindowDescription d = [] {
+        WindowDescription w{.name = "FreshCanvasWindow", .width = 600, .height = 400};
+        w.controls.push_back(
+            {.name = "fresh", .kind = ControlKind::canvas, .width = 600, .height = 400});
+        return w;
+    }();
+    return &d;
+}
+constexpr WindowRef FreshCanvasWindow{&fresh_canvas_window, "FreshCanvasWindow"};
+constexpr ControlRef fresh{"FreshCanvasWindow", "fresh"};
+
+}  // namespace
 
 // A 600 x 400 grey shot: the canvas is 600 x 400 at (4, 4) in the frame at (9, 44).
 class EditorToolsTest : public EditorTest {
@@ -12,6 +32,31 @@ class EditorToolsTest : public EditorTest {
     }
     static QImage front() { return canvas_get_picture(画板_前台).image(); }
     static constexpr int red = 0x000000FF;
+
+    // The tool's shape from the anchor to (x, y), in the editor's width and colour, drawn
+    // once over the picture.
+    static QImage drawn_fresh(const QImage& picture, const char* tool, int x, int y) {
+        if (!is_window_loaded(FreshCanvasWindow)) {
+            load_window(FreshCanvasWindow, no_parent, false);
+        }
+        write_control_property(fresh, background_picture, ShotBytes::from_image(picture));
+        write_control_property(fresh, pen_width,
+                               to_integer(read_control_property(编辑框1, content)));
+        write_control_property(fresh, pen_colour,
+                               read_control_property(颜色选择钮1, chosen_colour));
+        write_control_property(fresh, brush_type, 0);
+        int ax = editor_anchor_x;
+        int ay = editor_anchor_y;
+        if (std::string_view(tool) == "圆框") {
+            canvas_draw_ellipse(fresh, ax, ay, x, y);
+        } else if (std::string_view(tool) == "方框") {
+            canvas_draw_rectangle(fresh, ax, ay, x, y);
+        } else {
+            canvas_draw_line(fresh, ax, ay, x, y);
+            draw_arrow_head(fresh, ax, ay, x - ax, y - ay);
+        }
+        return canvas_get_picture(fresh).image();
+    }
 };
 
 TEST_F(EditorToolsTest, ChoosingAToolMarksItsLabelOnly) {
@@ -192,5 +237,47 @@ TEST_F(EditorToolsTest, WidthAndColourApplyFromTheNextFrame) {
         EXPECT_EQ(pixel(wider, 104, 200), red);
         EXPECT_EQ(pixel(wider, 106, 200), grey);
         release(300, 301);
+    });
+}
+
+// Frames whose shape has no height or no width fold the pen back on itself at both ends,
+// where a mitred corner reaches out farthest; whatever a frame paints must be gone in the
+// next one and in the finished picture.
+TEST_F(EditorToolsTest, EveryPreviewFrameIsTheShapeDrawnFreshOverThePictureAtThePress) {
+    in_editor([&] {
+        choose_colour(red);
+        std::mt19937 random(11);
+        auto near = [&](int centre) {
+            return std::uniform_int_distribution<int>(centre - 30, centre + 30)(random);
+        };
+        const std::pair<ControlRef, const char*> tools[] = {
+            {标签2, "圆框"}, {标签4, "方框"}, {标签3, "箭头"}};
+        for (auto [label, tool] : tools) {
+            press_label(label);
+            for (const char* width : {"1", "3", "7", "20"}) {
+                write_control_property(编辑框1, content, width);
+                const int ax = 300;
+                const int ay = 200;
+                std::vector<QPoint> path = {{340, 200}, {260, 200}, {340, 230}, {300, 160},
+                                            {300, 240}, {330, 170}, {300, 200}, {270, 200}};
+                for (int k = 0; k < 60; ++k) {
+                    // every third point on the press point's row or column
+                    int x = near(ax);
+                    int y = near(ay);
+                    path.emplace_back(k % 6 == 0 ? ax : x, k % 6 == 3 ? ay : y);
+                }
+                QImage at_press = front();
+                press(ax, ay);
+                for (QPoint p : path) {
+                    move(p.x(), p.y());
+                    ASSERT_EQ(difference(front(), drawn_fresh(at_press, tool, p.x(), p.y())), "")
+                        << tool << " width " << width << " frame to " << p.x() << "," << p.y();
+                }
+                release(path.back().x(), path.back().y());
+            }
+        }
+        QImage last = front();
+        click(超级按钮3);
+        EXPECT_EQ(displayed(), last);
     });
 }
