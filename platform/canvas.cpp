@@ -441,16 +441,22 @@ void canvas_draw_ellipse(ControlRef canvas, int x1, int y1, int x2, int y2) {
 }
 
 void canvas_draw_polygon(ControlRef canvas, const int* points, int count) {
-    QPolygon polygon;
-    QPolygonF corners;
+    QPolygonF polygon;
     for (int i = 0; i < count; ++i) {
-        QPoint point(points[2 * std::size_t(i)], points[2 * std::size_t(i) + 1]);
-        polygon << point;
-        corners << point;
+        polygon << QPointF(points[2 * std::size_t(i)], points[2 * std::size_t(i) + 1]);
     }
     draw_shape(canvas, [&](QPainter& p, Reach reach, QSizeF size) {
-        p.drawPolygon(polygon);
-        return QRegion(grown(corners.boundingRect(), reach.joins, size));
+        // Qt strokes an edge in time that grows with its length, seconds for the head of an
+        // arrow of a huge width: the polygon is cut where its pen cannot reach the canvas,
+        // which leaves every pixel of the canvas as it would be.
+        QRectF within =
+            QRectF(QPointF(0, 0), size)
+                .adjusted(-reach.joins - 2, -reach.joins - 2, reach.joins + 2, reach.joins + 2);
+        QPolygonF drawn = within.contains(polygon.boundingRect())
+                              ? polygon
+                              : polygon.intersected(QPolygonF(within));
+        p.drawPolygon(drawn);
+        return QRegion(grown(drawn.boundingRect(), reach.joins, size));
     });
 }
 
