@@ -468,13 +468,17 @@ void canvas_write_text_at(ControlRef canvas, int x, int y, const std::string& te
     QFont font = canvas_font(w->control);
     QString qtext = QString::fromStdString(text);
     QFontMetrics metrics(font);
-    QRect area(x, y, metrics.horizontalAdvance(qtext) + 2, metrics.height() + 2);
+    QPoint baseline(x, y + metrics.ascent());
+    // Glyphs can reach beyond their advance box (the hook of a j, the top of an italic f):
+    // the changed area is the ink's bounds too, which cover every pixel the text paints.
+    QRect area = QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()) |
+                 metrics.boundingRect(qtext).translated(baseline);
     QPainter painter(&w->begin_drawing());
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(w->unit_scale(), w->unit_scale());
     painter.setFont(font);
     painter.setPen(to_qcolor(number(w->control, "text_colour")));
-    painter.drawText(QPoint(x, y + metrics.ascent()), qtext);
+    painter.drawText(baseline, qtext);
     painter.end();
     w->drawn(pixel_units::device_cover(QRectF(area.adjusted(-2, -2, 2, 2)), w->unit_scale()));
 }

@@ -2,26 +2,7 @@
 #include <QWindow>
 #include <random>
 
-#include "editor/arrow_head.h"
 #include "editor_fixture.h"
-
-namespace {
-
-// One canvas of the editor canvas's size, where a single shape is drawn on a freshly
-// laid background: what a preview frame must look like.
-const WindowDescription* fresh_canvas_window() {
-    static const WindowDescription d = [] {
-        WindowDescription w{.name = "FreshCanvasWindow", .width = 600, .height = 400};
-        w.controls.push_back(
-            {.name = "fresh", .kind = ControlKind::canvas, .width = 600, .height = 400});
-        return w;
-    }();
-    return &d;
-}
-constexpr WindowRef FreshCanvasWindow{&fresh_canvas_window, "FreshCanvasWindow"};
-constexpr ControlRef fresh{"FreshCanvasWindow", "fresh"};
-
-}  // namespace
 
 // A 600 x 400 grey shot: the canvas is 600 x 400 at (4, 4) in the frame at (9, 44).
 class EditorToolsTest : public EditorTest {
@@ -32,31 +13,6 @@ class EditorToolsTest : public EditorTest {
     }
     static QImage front() { return canvas_get_picture(画板_前台).image(); }
     static constexpr int red = 0x000000FF;
-
-    // The tool's shape from the anchor to (x, y), in the editor's width and colour, drawn
-    // once over the picture.
-    static QImage drawn_fresh(const QImage& picture, const char* tool, int x, int y) {
-        if (!is_window_loaded(FreshCanvasWindow)) {
-            load_window(FreshCanvasWindow, no_parent, false);
-        }
-        write_control_property(fresh, background_picture, ShotBytes::from_image(picture));
-        write_control_property(fresh, pen_width,
-                               to_integer(read_control_property(编辑框1, content)));
-        write_control_property(fresh, pen_colour,
-                               read_control_property(颜色选择钮1, chosen_colour));
-        write_control_property(fresh, brush_type, 0);
-        int ax = editor_anchor_x;
-        int ay = editor_anchor_y;
-        if (std::string_view(tool) == "圆框") {
-            canvas_draw_ellipse(fresh, ax, ay, x, y);
-        } else if (std::string_view(tool) == "方框") {
-            canvas_draw_rectangle(fresh, ax, ay, x, y);
-        } else {
-            canvas_draw_line(fresh, ax, ay, x, y);
-            draw_arrow_head(fresh, ax, ay, x - ax, y - ay);
-        }
-        return canvas_get_picture(fresh).image();
-    }
 };
 
 TEST_F(EditorToolsTest, ChoosingAToolMarksItsLabelOnly) {

@@ -1,4 +1,5 @@
 #include <QFontMetrics>
+#include <QScreen>
 
 #include "editor_fixture.h"
 
@@ -33,6 +34,17 @@ class TextToolTest : public EditorTest {
             }
         }
         return area;
+    }
+    // What the canvas shows on the screen: its part of the window's backing store.
+    static QImage canvas_on_screen() {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QWidget* canvas = widget_of(画板_前台);
+        QWidget* window = canvas->window();
+        QPoint at = canvas->mapTo(window, QPoint(0, 0));
+        QPixmap shown = window->screen()->grabWindow(window->winId(), at.x(), at.y(),
+                                                     canvas->width(), canvas->height());
+        return shown.toImage().convertToFormat(QImage::Format_RGB32);
     }
     // The text tool chosen with the tool bar set to the face, size 24 and blue.
     void choose_text_tool() {
@@ -159,5 +171,23 @@ TEST_F(TextToolTest, ToolBarChangesReachTheBoxAtOnceAndItsWidthAtTheNextKeystrok
         write_control_property(高级字体选择框1, chosen_font_name, "DejaVu Sans");
         raise_control_event(高级字体选择框1, Event::font_chosen);
         EXPECT_EQ(read_control_property(文字框, font_face_name), "DejaVu Sans");
+    });
+}
+
+// Glyphs reach beyond their advance box: the hook of a j to the left and below, the top of
+// an f to the right. Written text is shown whole at once, the first text of an opening and
+// every later one.
+TEST_F(TextToolTest, WrittenTextIsShownWholeAtOnce) {
+    in_editor([&] {
+        write_control_property(高级字体选择框1, chosen_font_name, "DejaVu Serif");
+        write_control_property(编辑框2, content, "100");
+        press_label(标签1);
+        for (QPoint at : {QPoint(40, 20), QPoint(300, 180), QPoint(150, 100)}) {
+            press(at.x(), at.y());
+            type("jf");
+            enter();
+            EXPECT_EQ(difference(canvas_on_screen(), front()), "")
+                << "text written at " << at.x() << "," << at.y();
+        }
     });
 }
