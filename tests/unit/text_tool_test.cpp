@@ -1,4 +1,5 @@
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QScreen>
 
 #include "editor_fixture.h"
@@ -34,6 +35,12 @@ class TextToolTest : public EditorTest {
             }
         }
         return area;
+    }
+    // An input method's event at the box: the text being composed, and what it commits.
+    static void compose(const char* preedit, const char* commit = "") {
+        QInputMethodEvent event(QString::fromUtf8(preedit), {});
+        event.setCommitString(QString::fromUtf8(commit));
+        QCoreApplication::sendEvent(widget_of(文字框), &event);
     }
     // What the canvas shows on the screen: its part of the window's backing store.
     static QImage canvas_on_screen() {
@@ -189,5 +196,35 @@ TEST_F(TextToolTest, WrittenTextIsShownWholeAtOnce) {
             EXPECT_EQ(difference(canvas_on_screen(), front()), "")
                 << "text written at " << at.x() << "," << at.y();
         }
+    });
+}
+
+// While an input method composes, the box widens with the text being composed as it does
+// with typed text, and narrows again when the composition is cancelled; only committed
+// text is the box's content and reaches the canvas at Enter.
+TEST_F(TextToolTest, BoxWidensWithTheTextAnInputMethodComposes) {
+    in_editor([&] {
+        choose_text_tool();
+        press(100, 50);
+        compose("n");
+        EXPECT_EQ(read_control_property(文字框, width), text_width("n", 24) + 20);
+        compose("nihao");
+        EXPECT_EQ(read_control_property(文字框, width), text_width("nihao", 24) + 20);
+        EXPECT_EQ(read_control_property(文字框, content), "");
+        compose("");  // cancelled
+        EXPECT_EQ(read_control_property(文字框, width), 20);
+
+        type("ab");
+        compose("ni hao");  // composed at the cursor, after the typed text
+        EXPECT_EQ(read_control_property(文字框, width), text_width("abni hao", 24) + 20);
+        compose("", "你好");
+        EXPECT_EQ(read_control_property(文字框, content), "ab你好");
+        EXPECT_EQ(read_control_property(文字框, width), text_width("ab你好", 24) + 20);
+
+        compose("ma");
+        enter();  // what is being composed is not written
+        EXPECT_EQ(read_control_property(文字框, content), "");
+        QRect ink = inked(front());
+        EXPECT_NEAR(ink.right(), 100 + text_width("ab你好", 24), 4);
     });
 }
