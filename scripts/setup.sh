@@ -46,7 +46,7 @@ test_packages=(
     cups cups-client printer-driver-cups-pdf poppler-utils
     # end-to-end input method: fcitx5 with pinyin on a session bus of the test's own,
     # reached through its Qt 6 frontend
-    fcitx5 fcitx5-frontend-qt6 fcitx5-chinese-addons dbus-daemon
+    fcitx5 fcitx5-frontend-qt6 fcitx5-chinese-addons
 )
 
 case ${1:-test} in

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "editor/arrow_head.h"
@@ -61,6 +62,7 @@ class EditorTest : public AppTest {
         ASSERT_FALSE(is_window_loaded(EditorWindow));
     }
 
+    static QImage front() { return canvas_get_picture(画板_前台).image(); }
     static QImage displayed() {
         return read_control_property(main_window::截图效果图片框, picture).image();
     }
@@ -97,6 +99,9 @@ class EditorTest : public AppTest {
     static std::string difference(const QImage& a, const QImage& b) {
         if (a.size() != b.size()) {
             return "sizes differ";
+        }
+        if (a == b) {
+            return "";
         }
         int count = 0;
         QRect area;
@@ -143,6 +148,41 @@ class EditorTest : public AppTest {
             draw_arrow_head(fresh, ax, ay, x - ax, y - ay);
         }
         return canvas_get_picture(fresh).image();
+    }
+
+    // With each shape tool and pen widths 1 to 20, drags from (ax, ay) through frames of no
+    // height or no width and a random sweep within 30 px; every frame must be the shape
+    // drawn once over the picture at the press.
+    static void drag_shapes_around(int ax, int ay) {
+        std::mt19937 random(11);
+        auto near = [&](int centre) {
+            return std::uniform_int_distribution<int>(centre - 30, centre + 30)(random);
+        };
+        const std::pair<ControlRef, const char*> tools[] = {
+            {标签2, "圆框"}, {标签4, "方框"}, {标签3, "箭头"}};
+        for (auto [label, tool] : tools) {
+            press_label(label);
+            for (const char* width : {"1", "3", "7", "20"}) {
+                write_control_property(编辑框1, content, width);
+                std::vector<QPoint> path = {{ax + 40, ay}, {ax - 40, ay}, {ax + 40, ay + 30},
+                                            {ax, ay - 40}, {ax, ay + 40}, {ax + 30, ay - 30},
+                                            {ax, ay},      {ax - 30, ay}};
+                for (int k = 0; k < 60; ++k) {
+                    // every third point on the press point's row or column
+                    int x = near(ax);
+                    int y = near(ay);
+                    path.emplace_back(k % 6 == 0 ? ax : x, k % 6 == 3 ? ay : y);
+                }
+                QImage at_press = front();
+                press(ax, ay);
+                for (QPoint p : path) {
+                    move(p.x(), p.y());
+                    ASSERT_EQ(difference(front(), drawn_fresh(at_press, tool, p.x(), p.y())), "")
+                        << tool << " width " << width << " frame to " << p.x() << "," << p.y();
+                }
+                release(path.back().x(), path.back().y());
+            }
+        }
     }
 
     ShotBytes shot;

@@ -1,6 +1,5 @@
 #include <QMouseEvent>
 #include <QWindow>
-#include <random>
 
 #include "editor_fixture.h"
 
@@ -11,7 +10,6 @@ class EditorToolsTest : public EditorTest {
         EditorTest::SetUp();
         start_with_shot(uniform(600, 400, grey));
     }
-    static QImage front() { return canvas_get_picture(画板_前台).image(); }
     static constexpr int red = 0x000000FF;
 };
 
@@ -202,36 +200,7 @@ TEST_F(EditorToolsTest, WidthAndColourApplyFromTheNextFrame) {
 TEST_F(EditorToolsTest, EveryPreviewFrameIsTheShapeDrawnFreshOverThePictureAtThePress) {
     in_editor([&] {
         choose_colour(red);
-        std::mt19937 random(11);
-        auto near = [&](int centre) {
-            return std::uniform_int_distribution<int>(centre - 30, centre + 30)(random);
-        };
-        const std::pair<ControlRef, const char*> tools[] = {
-            {标签2, "圆框"}, {标签4, "方框"}, {标签3, "箭头"}};
-        for (auto [label, tool] : tools) {
-            press_label(label);
-            for (const char* width : {"1", "3", "7", "20"}) {
-                write_control_property(编辑框1, content, width);
-                const int ax = 300;
-                const int ay = 200;
-                std::vector<QPoint> path = {{340, 200}, {260, 200}, {340, 230}, {300, 160},
-                                            {300, 240}, {330, 170}, {300, 200}, {270, 200}};
-                for (int k = 0; k < 60; ++k) {
-                    // every third point on the press point's row or column
-                    int x = near(ax);
-                    int y = near(ay);
-                    path.emplace_back(k % 6 == 0 ? ax : x, k % 6 == 3 ? ay : y);
-                }
-                QImage at_press = front();
-                press(ax, ay);
-                for (QPoint p : path) {
-                    move(p.x(), p.y());
-                    ASSERT_EQ(difference(front(), drawn_fresh(at_press, tool, p.x(), p.y())), "")
-                        << tool << " width " << width << " frame to " << p.x() << "," << p.y();
-                }
-                release(path.back().x(), path.back().y());
-            }
-        }
+        drag_shapes_around(300, 200);
         QImage last = front();
         click(超级按钮3);
         EXPECT_EQ(displayed(), last);

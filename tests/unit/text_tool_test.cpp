@@ -17,7 +17,6 @@ class TextToolTest : public EditorTest {
     }
     static void type(const char* text) { write_control_property(文字框, content, text); }
     static void enter() { raise_control_event(文字框, Event::key_down, 13, 0); }
-    static QImage front() { return canvas_get_picture(画板_前台).image(); }
     // The box's text width as Qt measures it in the given face and size.
     static int text_width(const char* text, int size) {
         QFont font(face);
