@@ -114,7 +114,8 @@ int measure_text_width() {
     write_control_property(画板2, font_size, read_control_property(文字框, font_size));
     write_control_property(画板2, font_bold, read_control_property(文字框, font_bold));
     write_control_property(画板2, font_italic, read_control_property(文字框, font_italic));
-    write_control_property(标签_测量, caption, read_control_property(文字框, content));
+    // What the box shows: while an input method composes, the text being composed too.
+    write_control_property(标签_测量, caption, read_control_property(文字框, shown_text));
     return canvas_text_width(画板2, read_control_property(标签_测量, caption));
 }
 

@@ -262,12 +262,27 @@ int number(ControlImpl* c, const char* name) {
     return i != nullptr ? *i : 0;
 }
 
-// Sets up a painter with the canvas's pen and brush; returns the pen width. The draw
-// mode is kept as a property only: in every mode the pen paints its own colour, so a
-// rubber band keeps its colour whatever lies under it.
-int prepare(QPainter& painter, CanvasWidget* w) {
+// A pen wider than this paints the same pixels of a canvas as this one does, for shapes
+// within a screen's reach of it (X11 screens end at 32767 px); wider pens are drawn at
+// this width, which keeps Qt's fixed-point rasteriser in its range.
+constexpr int widest_pen = 1 << 16;
+
+// How far from its path a stroke can paint, in the canvas's own pixels. Along a straight
+// stretch the pen reaches half its width, a square cap half a diagonal; where the path
+// folds back on itself (a shape of no height or no width) a mitred join is clipped at the
+// pen's miter limit times the width along the edge, half the width beside it. Two pixels
+// more for anti-aliasing and the half-pixel shift of odd widths.
+struct Reach {
+    double along;  // from any point of the path
+    double joins;  // from a point where two pieces of the path meet
+};
+
+// Sets up a painter with the canvas's pen and brush. The draw mode is kept as a property
+// only: in every mode the pen paints its own colour, so a rubber band keeps its colour
+// whatever lies under it.
+Reach prepare(QPainter& painter, CanvasWidget* w) {
     ControlImpl* c = w->control;
-    int width = std::max(1, number(c, "pen_width"));
+    int width = std::clamp(number(c, "pen_width"), 1, widest_pen);
     painter.setRenderHint(QPainter::Antialiasing);
     // An odd width centred on the middle of the pixels covers whole pixels, so thin
     // outlines stay crisp instead of smearing over two half-lit rows.
@@ -284,11 +299,15 @@ int prepare(QPainter& painter, CanvasWidget* w) {
     } else {
         painter.setBrush(Qt::NoBrush);
     }
-    return width;
+    double along = width * M_SQRT1_2 + 2;
+    return {along, std::max(along, width * (pen.miterLimit() + 0.5) + 2)};
 }
 
-QRect grown(const QRect& r, int pen) {
-    return r.adjusted(-pen - 2, -pen - 2, pen + 2, pen + 2);
+// The part of the canvas within `by` of the rectangle. Worked out in doubles and cut to
+// the canvas before it becomes whole pixels, so no point of any size overflows.
+QRect grown(const QRectF& r, double by, QSizeF canvas) {
+    QRectF area = r.normalized().adjusted(-by, -by, by, by) & QRectF(QPointF(0, 0), canvas);
+    return area.isEmpty() ? QRect() : area.toAlignedRect();
 }
 
 QRegion united(const QRect* rects, std::size_t count) {
@@ -304,7 +323,7 @@ QRegion united(const QRect* rects, std::size_t count) {
 // copies and repaints that follow a preview frame stay small.
 class StrokeArea {
    public:
-    explicit StrokeArea(int pen) : pen_(pen) {}
+    StrokeArea(double reach, QSizeF canvas) : reach_(reach), canvas_(canvas) {}
     // A piece of the path that lies inside the box of its two ends.
     void add(QPointF a, QPointF b) {
         double dx = std::fabs(b.x() - a.x());
@@ -313,7 +332,10 @@ class StrokeArea {
         for (int k = 0; k < pieces; ++k) {
             QPointF p = a + (b - a) * (static_cast<double>(k) / pieces);
             QPointF q = a + (b - a) * (static_cast<double>(k + 1) / pieces);
-            rects_.push_back(grown(QRectF(p, q).normalized().toAlignedRect(), pen_));
+            QRect r = grown(QRectF(p, q), reach_, canvas_);
+            if (!r.isEmpty()) {
+                rects_.push_back(r);
+            }
         }
     }
     QRegion region() const {
@@ -321,7 +343,8 @@ class StrokeArea {
     }
 
    private:
-    int pen_;
+    double reach_;
+    QSizeF canvas_;
     std::vector<QRect> rects_;
 };
 
@@ -332,15 +355,14 @@ void draw_shape(ControlRef canvas, Draw draw) {
         return;
     }
     QPainter painter(&w->begin_drawing());
-    int pen = prepare(painter, w);
-    QRegion area = draw(painter, pen);
+    Reach reach = prepare(painter, w);
+    QRegion area = draw(painter, reach, QSizeF(w->surface.size()) / w->unit_scale());
     painter.end();
     w->drawn(pixel_units::device_cover(area, w->unit_scale()));
 }
 
-QRect box(int x1, int y1, int x2, int y2) {
-    return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
-                 QPoint(std::max(x1, x2), std::max(y1, y2)));
+QRectF box(int x1, int y1, int x2, int y2) {
+    return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
 }
 
 QFont canvas_font(ControlImpl* c) {
@@ -368,22 +390,22 @@ void canvas_clear(ControlRef canvas) {
 }
 
 void canvas_draw_line(ControlRef canvas, int x1, int y1, int x2, int y2) {
-    draw_shape(canvas, [&](QPainter& p, int pen) {
+    draw_shape(canvas, [&](QPainter& p, Reach reach, QSizeF size) {
         p.drawLine(x1, y1, x2, y2);
-        StrokeArea area(pen);
+        StrokeArea area(reach.along, size);  // one piece: no joins
         area.add(QPointF(x1, y1), QPointF(x2, y2));
         return area.region();
     });
 }
 
 void canvas_draw_rectangle(ControlRef canvas, int x1, int y1, int x2, int y2) {
-    QRect r = box(x1, y1, x2, y2);
-    draw_shape(canvas, [&](QPainter& p, int pen) {
-        p.drawRect(QRectF(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top()));
+    QRectF r = box(x1, y1, x2, y2);
+    draw_shape(canvas, [&](QPainter& p, Reach reach, QSizeF size) {
+        p.drawRect(r);
         if (p.brush().style() != Qt::NoBrush) {
-            return QRegion(grown(r, pen));
+            return QRegion(grown(r, reach.joins, size));
         }
-        StrokeArea area(pen);
+        StrokeArea area(reach.joins, size);
         QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
         for (int i = 0; i < 4; ++i) {
             area.add(corners[i], corners[(i + 1) % 4]);
@@ -393,20 +415,20 @@ void canvas_draw_rectangle(ControlRef canvas, int x1, int y1, int x2, int y2) {
 }
 
 void canvas_draw_ellipse(ControlRef canvas, int x1, int y1, int x2, int y2) {
-    QRect r = box(x1, y1, x2, y2);
-    draw_shape(canvas, [&](QPainter& p, int pen) {
-        QRectF bounds(r.left(), r.top(), r.right() - r.left(), r.bottom() - r.top());
-        p.drawEllipse(bounds);
+    QRectF r = box(x1, y1, x2, y2);
+    draw_shape(canvas, [&](QPainter& p, Reach reach, QSizeF size) {
+        p.drawEllipse(r);
         if (p.brush().style() != Qt::NoBrush) {
-            return QRegion(grown(r, pen));
+            return QRegion(grown(r, reach.joins, size));
         }
         // Points at equal angles, the four extremes among them, so that the arc between
-        // two neighbours lies inside their box.
-        QPointF centre = bounds.center();
-        double rx = bounds.width() / 2;
-        double ry = bounds.height() / 2;
+        // two neighbours lies inside their box. The outline is drawn as curves that meet
+        // at the extremes, so joins are counted all along it.
+        QPointF centre = r.center();
+        double rx = r.width() / 2;
+        double ry = r.height() / 2;
         int quarter = std::clamp(static_cast<int>(std::ceil(std::max(rx, ry) / 32.0)), 1, 64);
-        StrokeArea area(pen);
+        StrokeArea area(reach.joins, size);
         QPointF previous(centre.x() + rx, centre.y());
         for (int k = 1; k <= 4 * quarter; ++k) {
             double angle = M_PI / 2 * k / quarter;
@@ -419,14 +441,22 @@ void canvas_draw_ellipse(ControlRef canvas, int x1, int y1, int x2, int y2) {
 }
 
 void canvas_draw_polygon(ControlRef canvas, const int* points, int count) {
-    QPolygon polygon;
+    QPolygonF polygon;
     for (int i = 0; i < count; ++i) {
-        polygon << QPoint(points[2 * std::size_t(i)], points[2 * std::size_t(i) + 1]);
+        polygon << QPointF(points[2 * std::size_t(i)], points[2 * std::size_t(i) + 1]);
     }
-    draw_shape(canvas, [&](QPainter& p, int pen) {
-        p.drawPolygon(polygon);
-        // Sharp corners reach out by up to twice the pen width.
-        return QRegion(grown(polygon.boundingRect(), 2 * pen));
+    draw_shape(canvas, [&](QPainter& p, Reach reach, QSizeF size) {
+        // Qt strokes an edge in time that grows with its length, seconds for the head of an
+        // arrow of a huge width: the polygon is cut where its pen cannot reach the canvas,
+        // which leaves every pixel of the canvas as it would be.
+        QRectF within =
+            QRectF(QPointF(0, 0), size)
+                .adjusted(-reach.joins - 2, -reach.joins - 2, reach.joins + 2, reach.joins + 2);
+        QPolygonF drawn = within.contains(polygon.boundingRect())
+                              ? polygon
+                              : polygon.intersected(QPolygonF(within));
+        p.drawPolygon(drawn);
+        return QRegion(grown(drawn.boundingRect(), reach.joins, size));
     });
 }
 
@@ -438,13 +468,17 @@ void canvas_write_text_at(ControlRef canvas, int x, int y, const std::string& te
     QFont font = canvas_font(w->control);
     QString qtext = QString::fromStdString(text);
     QFontMetrics metrics(font);
-    QRect area(x, y, metrics.horizontalAdvance(qtext) + 2, metrics.height() + 2);
+    QPoint baseline(x, y + metrics.ascent());
+    // Glyphs can reach beyond their advance box (the hook of a j, the top of an italic f):
+    // the changed area is the ink's bounds too, which cover every pixel the text paints.
+    QRect area = QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()) |
+                 metrics.boundingRect(qtext).translated(baseline);
     QPainter painter(&w->begin_drawing());
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(w->unit_scale(), w->unit_scale());
     painter.setFont(font);
     painter.setPen(to_qcolor(number(w->control, "text_colour")));
-    painter.drawText(QPoint(x, y + metrics.ascent()), qtext);
+    painter.drawText(baseline, qtext);
     painter.end();
     w->drawn(pixel_units::device_cover(QRectF(area.adjusted(-2, -2, 2, 2)), w->unit_scale()));
 }

@@ -33,6 +33,7 @@ enum class Event {
     mouse_moved,
     double_clicked,
     content_changed,
+    preedit_changed,  // an edit box's input-method text being composed
     key_down,
     colour_chosen,
     font_chosen,

@@ -36,6 +36,9 @@ inline constexpr Property<int> always_on_top{"always_on_top"};
 // labels, edit boxes, check boxes
 inline constexpr Property<std::string> caption{"caption"};
 inline constexpr Property<std::string> content{"content"};
+// an edit box's text as it shows it: the content with any input-method text being composed
+// at the cursor (read only)
+inline constexpr Property<std::string> shown_text{"shown_text"};
 inline constexpr Property<int> text_colour{"text_colour"};
 inline constexpr Property<Font> font{"font"};
 inline constexpr Property<int> font_size{"font.size"};

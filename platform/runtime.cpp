@@ -521,15 +521,30 @@ class LabelControl : public WidgetControl {
 class KeyLineEdit : public QLineEdit {
    public:
     KeyLineEdit(ControlImpl* control, QWidget* parent) : QLineEdit(parent), control_(control) {}
+    // The text as the box shows it, with what an input method is composing at the cursor.
+    QString shown_text() const {
+        QString shown = text();
+        return shown.insert(std::min(cursorPosition(), static_cast<int>(shown.size())), preedit_);
+    }
+    void forget_preedit() { preedit_.clear(); }
 
    protected:
     void keyPressEvent(QKeyEvent* e) override {
         QLineEdit::keyPressEvent(e);
         control_->raise(Event::key_down, key_code(e), key_state(e->modifiers()));
     }
+    // QLineEdit keeps the text being composed out of its text and tells no one of it.
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        QLineEdit::inputMethodEvent(e);
+        if (e->preeditString() != preedit_) {
+            preedit_ = e->preeditString();
+            control_->raise(Event::preedit_changed);
+        }
+    }
 
    private:
     ControlImpl* control_;
+    QString preedit_;
 };
 
 class EditBoxControl : public WidgetControl {
@@ -555,6 +570,8 @@ class EditBoxControl : public WidgetControl {
     bool get(std::string_view name, Value& out) override {
         if (name == "content") {
             out = edit_->text().toStdString();
+        } else if (name == "shown_text") {
+            out = edit_->shown_text().toStdString();
         } else if (name == "text_colour") {
             out = text_colour_;
         } else {
@@ -566,6 +583,8 @@ class EditBoxControl : public WidgetControl {
         if (name == "content") {
             QString text = QString::fromStdString(std::get<std::string>(value));
             if (text != edit_->text()) {
+                // Setting the text resets the input method: nothing is being composed.
+                edit_->forget_preedit();
                 edit_->setText(text);
             }
         } else if (name == "text_colour") {

@@ -44,6 +44,9 @@ test_packages=(
     # end-to-end printing: a CUPS scheduler of the test's own with a cups-pdf queue,
     # and poppler to read the PDF page back
     cups cups-client printer-driver-cups-pdf poppler-utils
+    # end-to-end input method: fcitx5 with pinyin on a session bus of the test's own,
+    # reached through its Qt 6 frontend
+    fcitx5 fcitx5-frontend-qt6 fcitx5-chinese-addons
 )
 
 case ${1:-test} in

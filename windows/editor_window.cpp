@@ -141,7 +141,8 @@ WindowDescription describe() {
                           .background_colour = white,
                           .text_colour = black,
                           .events = {{Event::key_down, on_text_box_key_down},
-                                     {Event::content_changed, on_text_box_changed}}});
+                                     {Event::content_changed, on_text_box_changed},
+                                     {Event::preedit_changed, on_text_box_changed}}});
     d.controls.push_back({.name = "标签_测量",
                           .kind = ControlKind::label,
                           .left = 560,

@@ -281,6 +281,37 @@ e2e_sound_plays() {
         "$(dirname "${BASH_SOURCE[0]}")/../../windows/capture_sound.wav"
 }
 
+# e2e_start_input_method: a session bus and an fcitx5 of the test's own, with pinyin as
+# the input method that activation switches to; exports DBUS_SESSION_BUS_ADDRESS, which a
+# program started with QT_IM_MODULE=fcitx then talks to.
+e2e_start_input_method() {
+    local home=$E2E_TMP/fcitx5
+    mkdir -p "$home/config/fcitx5" "$home/data"
+    printf '%s\n' '[Groups/0]' 'Name=Default' 'Default Layout=us' 'DefaultIM=pinyin' '' \
+        '[Groups/0/Items/0]' 'Name=keyboard-us' 'Layout=' '' \
+        '[Groups/0/Items/1]' 'Name=pinyin' 'Layout=' '' \
+        '[GroupOrder]' '0=Default' >"$home/config/fcitx5/profile"
+    # A bus that starts no service on demand: an fcitx5-remote asking too early must not
+    # start a second fcitx5 with the user's own settings.
+    printf '%s\n' '<busconfig><type>session</type>' \
+        "<listen>unix:path=$E2E_TMP/session-bus</listen>" \
+        '<policy context="default"><allow send_destination="*"/><allow receive_sender="*"/>' \
+        '<allow own="*"/></policy>' \
+        '</busconfig>' >"$home/bus.conf"
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_TMP/session-bus
+    dbus-daemon --config-file="$home/bus.conf" --nofork >"$E2E_TMP/dbus.log" 2>&1 &
+    e2e_track_pid $!
+    _e2e_bus_up() { [[ -S $E2E_TMP/session-bus ]]; }
+    e2e_wait_until 10 "the session bus to listen" _e2e_bus_up
+    HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
+        fcitx5 --disable=all --enable=dbus,dbusfrontend,xcb,keyboard,punctuation,pinyin \
+        >"$E2E_TMP/fcitx5.log" 2>&1 &
+    e2e_track_pid $!
+    # fcitx5-remote prints the state once the controller answers on the bus.
+    _e2e_fcitx_up() { [[ -n $(fcitx5-remote 2>/dev/null) ]]; }
+    e2e_wait_until 20 "fcitx5 to answer on the session bus" _e2e_fcitx_up
+}
+
 # e2e_no_capture_sound FOLDER: a settings file in the program folder that turns the
 # capture sound off, for tests about something else (the machine may have no sound server).
 e2e_no_capture_sound() { printf '[截图时声音]\r\n是否播放=假\r\n' >"$1/设置.ini"; }

@@ -10,7 +10,6 @@ class EditorToolsTest : public EditorTest {
         EditorTest::SetUp();
         start_with_shot(uniform(600, 400, grey));
     }
-    static QImage front() { return canvas_get_picture(画板_前台).image(); }
     static constexpr int red = 0x000000FF;
 };
 
@@ -192,5 +191,55 @@ TEST_F(EditorToolsTest, WidthAndColourApplyFromTheNextFrame) {
         EXPECT_EQ(pixel(wider, 104, 200), red);
         EXPECT_EQ(pixel(wider, 106, 200), grey);
         release(300, 301);
+    });
+}
+
+// Frames whose shape has no height or no width fold the pen back on itself at both ends,
+// where a mitred corner reaches out farthest; whatever a frame paints must be gone in the
+// next one and in the finished picture.
+TEST_F(EditorToolsTest, EveryPreviewFrameIsTheShapeDrawnFreshOverThePictureAtThePress) {
+    in_editor([&] {
+        choose_colour(red);
+        drag_shapes_around(300, 200);
+        QImage last = front();
+        click(超级按钮3);
+        EXPECT_EQ(displayed(), last);
+    });
+}
+
+// The line-width box takes any digits. Every frame is the shape drawn once, and from a
+// width of 1000 on a rectangle or an arrow dragged from (100, 100) covers the whole
+// 600 x 400 canvas, each pixel fully, so the frame is the chosen colour throughout,
+// however wide the pen, unless the pointer is back on the press point. (Qt strokes an
+// ellipse much wider than itself with a hole where its inner edge turns inside out, so an
+// ellipse is compared with the fresh drawing only.) The sanitizer build checks that no
+// step overflows on the way.
+TEST_F(EditorToolsTest, AnyWidthTheBoxHoldsPaintsADefinedFrame) {
+    in_editor([&] {
+        choose_colour(red);
+        QImage all_red = uniform(600, 400, red);
+        const std::pair<ControlRef, const char*> tools[] = {
+            {标签2, "圆框"}, {标签4, "方框"}, {标签3, "箭头"}};
+        for (auto [label, tool] : tools) {
+            press_label(label);
+            for (const char* width :
+                 {"1000", "65535", "65537", "1000000", "2147483647", "99999999999"}) {
+                write_control_property(编辑框1, content, width);
+                QImage at_press = front();
+                press(100, 100);
+                for (QPoint p : {QPoint(300, 250), QPoint(300, 100), QPoint(100, 250),
+                                 QPoint(100, 100), QPoint(-5000, 9000)}) {
+                    move(p.x(), p.y());
+                    QImage frame = front();
+                    ASSERT_EQ(difference(frame, drawn_fresh(at_press, tool, p.x(), p.y())), "")
+                        << tool << " width " << width << " to " << p.x() << "," << p.y();
+                    if (std::string_view(tool) != "圆框" && p != QPoint(100, 100)) {
+                        ASSERT_EQ(difference(frame, all_red), "")
+                            << tool << " width " << width << " to " << p.x() << "," << p.y();
+                    }
+                }
+                release(0, 0);
+            }
+        }
     });
 }

@@ -92,3 +92,14 @@ TEST_F(ScaledDisplayTest, TheRegionOverlayWorksInDevicePixels) {
     QImage shot = displayed().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shot, desk.screen.copy(251, 101, 300, 200).convertToFormat(QImage::Format_RGB32));
 }
+
+// The area a preview frame changes is worked out in the canvas's logical pixels and
+// covered in device pixels: at this scale too, nothing of one frame stays in the next.
+TEST_F(ScaledDisplayTest, EveryPreviewFrameIsTheShapeDrawnFreshOverThePictureAtThePress) {
+    // The fresh canvas's 600 x 400 logical pixels.
+    start_with_shot(uniform(device(600), device(400), grey));
+    in_editor([&] {
+        choose_colour(0x000000FF);
+        drag_shapes_around(300, 200);
+    });
+}

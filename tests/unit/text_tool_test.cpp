@@ -1,4 +1,6 @@
 #include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QScreen>
 
 #include "editor_fixture.h"
 
@@ -15,7 +17,6 @@ class TextToolTest : public EditorTest {
     }
     static void type(const char* text) { write_control_property(文字框, content, text); }
     static void enter() { raise_control_event(文字框, Event::key_down, 13, 0); }
-    static QImage front() { return canvas_get_picture(画板_前台).image(); }
     // The box's text width as Qt measures it in the given face and size.
     static int text_width(const char* text, int size) {
         QFont font(face);
@@ -33,6 +34,23 @@ class TextToolTest : public EditorTest {
             }
         }
         return area;
+    }
+    // An input method's event at the box: the text being composed, and what it commits.
+    static void compose(const char* preedit, const char* commit = "") {
+        QInputMethodEvent event(QString::fromUtf8(preedit), {});
+        event.setCommitString(QString::fromUtf8(commit));
+        QCoreApplication::sendEvent(widget_of(文字框), &event);
+    }
+    // What the canvas shows on the screen: its part of the window's backing store.
+    static QImage canvas_on_screen() {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QWidget* canvas = widget_of(画板_前台);
+        QWidget* window = canvas->window();
+        QPoint at = canvas->mapTo(window, QPoint(0, 0));
+        QPixmap shown = window->screen()->grabWindow(window->winId(), at.x(), at.y(),
+                                                     canvas->width(), canvas->height());
+        return shown.toImage().convertToFormat(QImage::Format_RGB32);
     }
     // The text tool chosen with the tool bar set to the face, size 24 and blue.
     void choose_text_tool() {
@@ -159,5 +177,53 @@ TEST_F(TextToolTest, ToolBarChangesReachTheBoxAtOnceAndItsWidthAtTheNextKeystrok
         write_control_property(高级字体选择框1, chosen_font_name, "DejaVu Sans");
         raise_control_event(高级字体选择框1, Event::font_chosen);
         EXPECT_EQ(read_control_property(文字框, font_face_name), "DejaVu Sans");
+    });
+}
+
+// Glyphs reach beyond their advance box: the hook of a j to the left and below, the top of
+// an f to the right. Written text is shown whole at once, the first text of an opening and
+// every later one.
+TEST_F(TextToolTest, WrittenTextIsShownWholeAtOnce) {
+    in_editor([&] {
+        write_control_property(高级字体选择框1, chosen_font_name, "DejaVu Serif");
+        write_control_property(编辑框2, content, "100");
+        press_label(标签1);
+        for (QPoint at : {QPoint(40, 20), QPoint(300, 180), QPoint(150, 100)}) {
+            press(at.x(), at.y());
+            type("jf");
+            enter();
+            EXPECT_EQ(difference(canvas_on_screen(), front()), "")
+                << "text written at " << at.x() << "," << at.y();
+        }
+    });
+}
+
+// While an input method composes, the box widens with the text being composed as it does
+// with typed text, and narrows again when the composition is cancelled; only committed
+// text is the box's content and reaches the canvas at Enter.
+TEST_F(TextToolTest, BoxWidensWithTheTextAnInputMethodComposes) {
+    in_editor([&] {
+        choose_text_tool();
+        press(100, 50);
+        compose("n");
+        EXPECT_EQ(read_control_property(文字框, width), text_width("n", 24) + 20);
+        compose("nihao");
+        EXPECT_EQ(read_control_property(文字框, width), text_width("nihao", 24) + 20);
+        EXPECT_EQ(read_control_property(文字框, content), "");
+        compose("");  // cancelled
+        EXPECT_EQ(read_control_property(文字框, width), 20);
+
+        type("ab");
+        compose("ni hao");  // composed at the cursor, after the typed text
+        EXPECT_EQ(read_control_property(文字框, width), text_width("abni hao", 24) + 20);
+        compose("", "你好");
+        EXPECT_EQ(read_control_property(文字框, content), "ab你好");
+        EXPECT_EQ(read_control_property(文字框, width), text_width("ab你好", 24) + 20);
+
+        compose("ma");
+        enter();  // what is being composed is not written
+        EXPECT_EQ(read_control_property(文字框, content), "");
+        QRect ink = inked(front());
+        EXPECT_NEAR(ink.right(), 100 + text_width("ab你好", 24), 4);
     });
 }
