@@ -64,11 +64,13 @@ struct Atoms {
 constexpr qsizetype piece_size = 1 << 20;
 // A requestor that has not asked for the next piece for this long has gone away.
 constexpr auto transfer_given_up = std::chrono::seconds(10);
-// At exit: how long a clipboard manager may stay silent before it is taken to be one that
-// copies the clipboard by itself (and so never answers), and the longest the hand-over
-// may take in all.
-constexpr auto manager_silence = std::chrono::milliseconds(200);
-constexpr auto hand_over_limit = std::chrono::milliseconds(800);
+// At exit: a manager that answers the hand-over is waited for; one that copies the
+// clipboard at every change of owner instead (xfce4-clipman) never answers, and its copy
+// may start a few hundred milliseconds after the change (it reads the picture for its
+// history first). So the hand-over ends once the manager has answered, or once nobody has
+// asked us for anything for a while, and in any case within a second of the request.
+constexpr auto manager_silence = std::chrono::milliseconds(500);
+constexpr auto hand_over_limit = std::chrono::milliseconds(900);
 
 struct Owner {
     xcb_connection_t* c = nullptr;
@@ -424,7 +426,7 @@ void hand_over_clipboard_picture() {
     const auto start = Clock::now();
     read_events();
     // An offer still waiting for its timestamp is taken first.
-    while (owner.time_asked && Clock::now() - start < manager_silence) {
+    while (owner.time_asked && Clock::now() - start < hand_over_limit / 4) {
         wait_for_activity(std::chrono::milliseconds(10));
     }
     if (!owner.holding) {
@@ -444,7 +446,7 @@ void hand_over_clipboard_picture() {
                           owner.atom.save_list, owner.owned_since);
     xcb_flush(owner.c);
     owner.manager_answered = false;
-    owner.last_activity = Clock::now();
+    owner.last_activity = start;
     while (Clock::now() - start < hand_over_limit) {
         bool busy = !owner.transfers.empty() || !owner.waiting.empty();
         if (!busy &&

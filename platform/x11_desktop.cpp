@@ -235,6 +235,14 @@ class X11Desktop : public Desktop {
 
     [[noreturn]] void end_process(int code) override {
         std::fflush(nullptr);
+        // The windows go first: handing the shot to a clipboard manager may take a moment,
+        // and the program looks ended meanwhile.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            window->hide();
+        }
+        if (c_ != nullptr) {
+            xcb_flush(c_);
+        }
         // A shot stays pasteable after the program has gone where a clipboard manager runs.
         hand_over_clipboard_picture();
         if (c_ != nullptr) {
