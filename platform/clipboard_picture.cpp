@@ -61,7 +61,7 @@ struct Atoms {
 
 // A piece of a transfer: large enough that a screen's PNG takes a handful of round
 // trips, small enough for any server's request size.
-constexpr qsizetype piece_size = 1 << 20;
+constexpr qsizetype piece_size = 4 << 20;
 // A requestor that has not asked for the next piece for this long has gone away.
 constexpr auto transfer_given_up = std::chrono::seconds(10);
 // At exit: a manager that answers the hand-over is waited for; one that copies the
