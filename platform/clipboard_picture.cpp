@@ -1,5 +1,6 @@
 #include "platform/clipboard_picture.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -10,10 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -167,17 +170,80 @@ void take_selection(xcb_timestamp_t time) {
     xcb_flush(owner.c);
 }
 
-void encode_in_background(Offer* offer, const QImage& picture) {
+// One thread of its own makes the PNGs, one at a time and the newest first: offers that a
+// newer one replaced before their turn are never encoded. The UI thread only hands over.
+// A PNG is begun a moment after its capture, when the program is idle again and the next
+// capture is not competing with it for the processors, or at once when it is asked for.
+constexpr auto encode_after = std::chrono::milliseconds(50);
+
+struct EncodeJob {
+    QImage picture;
+    Clock::time_point start_at;
     std::promise<QByteArray> made;
-    offer->png = made.get_future().share();
-    std::thread([picture, made = std::move(made), cancelled = offer->cancelled,
-                 wake = owner.wake]() mutable {
-        made.set_value(encode_png(picture, cancelled.get()));
-        if (wake >= 0 && !cancelled->load()) {
+    std::shared_ptr<std::atomic<bool>> cancelled;
+};
+
+struct Encoder {
+    std::mutex lock;
+    std::condition_variable posted;
+    std::unique_ptr<EncodeJob> next;
+    bool running = false;
+    bool hurry = false;  // a requestor waits for the next PNG
+};
+
+// Never destroyed: its thread waits on it until the process ends.
+Encoder& encoder = *new Encoder;
+
+void encode_jobs(int wake) {
+    for (;;) {
+        std::unique_ptr<EncodeJob> job;
+        {
+            std::unique_lock<std::mutex> hold(encoder.lock);
+            for (;;) {
+                encoder.posted.wait(hold, [] { return encoder.next != nullptr; });
+                const Clock::time_point at = encoder.next->start_at;
+                if (encoder.hurry || Clock::now() >= at) {
+                    break;
+                }
+                encoder.posted.wait_until(hold, at);
+            }
+            job = std::move(encoder.next);
+            encoder.hurry = false;
+        }
+        job->made.set_value(encode_png(job->picture, job->cancelled.get()));
+        job->picture = QImage();  // the shot's buffer is free again
+        // The stripes' working memory was taken on other threads, whose arenas would keep
+        // it from the system after it is freed.
+        malloc_trim(0);
+        if (wake >= 0 && !job->cancelled->load()) {
             uint64_t one = 1;
             [[maybe_unused]] ssize_t n = write(wake, &one, sizeof one);
         }
-    }).detach();
+    }
+}
+
+void encode_in_background(Offer* offer, const QImage& picture) {
+    auto job = std::make_unique<EncodeJob>();
+    job->picture = picture;
+    job->start_at = Clock::now() + encode_after;
+    job->cancelled = offer->cancelled;
+    offer->png = job->made.get_future().share();
+    std::lock_guard<std::mutex> hold(encoder.lock);
+    if (encoder.next) {
+        encoder.next->made.set_value({});  // replaced before its turn
+    }
+    encoder.next = std::move(job);
+    if (!encoder.running) {
+        encoder.running = true;
+        std::thread(encode_jobs, owner.wake).detach();
+    }
+    encoder.posted.notify_one();
+}
+
+void hurry_encoding() {
+    std::lock_guard<std::mutex> hold(encoder.lock);
+    encoder.hurry = true;
+    encoder.posted.notify_one();
 }
 
 void notify(const xcb_selection_request_event_t& r, xcb_atom_t property) {
@@ -295,6 +361,9 @@ bool convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property) {
     }
     if (target == a.png && owner.owned) {
         // Waits only inside MULTIPLE; a plain request waits without holding the UI thread.
+        if (!owner.owned->ready()) {
+            hurry_encoding();
+        }
         const QByteArray& png = owner.owned->png.get();
         if (png.isEmpty()) {
             return false;
@@ -311,6 +380,7 @@ void on_request(const xcb_selection_request_event_t& r) {
     bool ours = r.selection == owner.atom.clipboard && owner.holding &&
                 (r.time == XCB_CURRENT_TIME || r.time >= owner.owned_since);
     if (ours && r.target == owner.atom.png && !owner.owned->ready()) {
+        hurry_encoding();
         owner.waiting.push_back(r);
         return;
     }

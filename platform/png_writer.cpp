@@ -49,6 +49,9 @@ void filter_row(const QImage& picture, int y, unsigned char* out) {
 }
 
 void deflate_stripe(const QImage& picture, Stripe* s, bool last, const std::atomic<bool>* stop) {
+    if (stop->load()) {
+        return;
+    }
     z_stream z{};
     if (deflateInit2(&z, 1, Z_DEFLATED, -15, 9, Z_RLE) != Z_OK) {
         return;
