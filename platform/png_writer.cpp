@@ -58,8 +58,9 @@ void deflate_stripe(const QImage& picture, Stripe* s, bool last, const std::atom
     }
     const auto row_size = static_cast<std::size_t>(picture.width()) * 3 + 1;
     std::vector<unsigned char> rows(row_size * rows_per_look);
-    s->deflated.resize(static_cast<qsizetype>(
-        deflateBound(&z, static_cast<uLong>(row_size * static_cast<std::size_t>(s->rows))) + 16));
+    const uLong bound =
+        deflateBound(&z, static_cast<uLong>(row_size * static_cast<std::size_t>(s->rows))) + 16;
+    s->deflated.resize(static_cast<qsizetype>(bound));
     z.next_out = reinterpret_cast<Bytef*>(s->deflated.data());
     z.avail_out = static_cast<uInt>(s->deflated.size());
     bool ok = true;
