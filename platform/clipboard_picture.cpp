@@ -374,12 +374,17 @@ bool convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property) {
     return false;
 }
 
+// The PNG to send is still being made, or a newer offer is about to replace it.
+bool png_pending() {
+    return !owner.owned->ready() || (owner.offer && owner.offer != owner.owned);
+}
+
 void on_request(const xcb_selection_request_event_t& r) {
     // Obsolete requestors name no property: the target's name serves.
     xcb_atom_t property = r.property != XCB_NONE ? r.property : r.target;
     bool ours = r.selection == owner.atom.clipboard && owner.holding &&
                 (r.time == XCB_CURRENT_TIME || r.time >= owner.owned_since);
-    if (ours && r.target == owner.atom.png && !owner.owned->ready()) {
+    if (ours && r.target == owner.atom.png && png_pending()) {
         hurry_encoding();
         owner.waiting.push_back(r);
         return;
@@ -396,7 +401,7 @@ void answer_waiting() {
     if (owner.waiting.empty()) {
         return;
     }
-    if (owner.owned && !owner.owned->ready()) {
+    if (owner.owned && png_pending()) {
         return;
     }
     std::vector<xcb_selection_request_event_t> waiting;
@@ -478,8 +483,10 @@ void offer_clipboard_picture(const QImage& picture) {
     if (!connect_owner()) {
         return;
     }
-    if (owner.offer && owner.offer != owner.owned) {
-        *owner.offer->cancelled = true;  // never offered: nobody will ask for it
+    // The shot before is no longer wanted: its encoding stops and lets go of the shot's
+    // buffer, and requests still waiting for it get the new one.
+    if (owner.offer) {
+        *owner.offer->cancelled = true;
     }
     owner.offer = nullptr;
     if (!picture.isNull()) {
