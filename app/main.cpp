@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
     // ending the program with the shot lost. The sound server's client library alone
     // sizes a 64 MB shared-memory file at the first capture sound.
     std::signal(SIGXFSZ, SIG_IGN);
-    // On the heap: ending the program deletes it to hand the clipboard over (see
-    // end_process), and nothing else ends it.
+    // Never deleted: the program ends only through end_process, which leaves at once.
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
     use_utf8_character_set();

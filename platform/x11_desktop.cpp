@@ -11,7 +11,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -236,11 +235,17 @@ class X11Desktop : public Desktop {
 
     [[noreturn]] void end_process(int code) override {
         std::fflush(nullptr);
-        if (QGuiApplication::clipboard()->ownsClipboard()) {
-            // Qt hands the clipboard to a clipboard manager, where one runs, as it shuts
-            // down: a shot stays pasteable after the program has gone.
-            delete QCoreApplication::instance();
-        } else if (c_ != nullptr) {
+        // The windows go first: handing the shot to a clipboard manager may take a moment,
+        // and the program looks ended meanwhile.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            window->hide();
+        }
+        if (c_ != nullptr) {
+            xcb_flush(c_);
+        }
+        // A shot stays pasteable after the program has gone where a clipboard manager runs.
+        hand_over_clipboard_picture();
+        if (c_ != nullptr) {
             xcb_flush(c_);
         }
         _exit(code);

@@ -15,6 +15,8 @@ run_packages=(
     libxcb1-dev libxcb-shm0-dev libxcb-xinput-dev libxcb-xfixes0-dev
     libxcb-shape0-dev libxcb-composite0-dev libxcb-damage0-dev
     libturbojpeg0-dev
+    # the clipboard's PNG: zlib for its compressed stream
+    zlib1g-dev
     # the capture sound, played through the PulseAudio (or PipeWire) server
     libpulse-dev
     # every caption is Chinese; fontconfig's cache has the fonts found at once at start-up
@@ -47,6 +49,8 @@ test_packages=(
     # end-to-end input method: fcitx5 with pinyin on a session bus of the test's own,
     # reached through its Qt 6 frontend
     fcitx5 fcitx5-frontend-qt6 fcitx5-chinese-addons
+    # end-to-end clipboard hand-over at exit: real clipboard managers on a session bus
+    xfce4-clipman copyq copyq-plugins dbus-x11
 )
 
 case ${1:-test} in

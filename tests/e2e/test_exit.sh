@@ -22,7 +22,7 @@ wmctrl -i -c "$wid" || e2e_fail "wmctrl could not ask the window manager to clos
 e2e_wait_exit "$E2E_PID" 10 "the program, after the window manager closed its window,"
 ((E2E_RC == 0)) || e2e_fail "after the window manager closed the window the program exited with code $E2E_RC, expected 0"
 
-# Ending while the program owns the clipboard: Qt's shutdown runs and still ends with 0.
+# Ending while the program owns the clipboard still ends with 0.
 exe=$(e2e_make_program_folder after-capture)
 e2e_start_program "$exe" after-capture
 wid=$(e2e_wait_window "$E2E_TITLE")
