@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <csignal>
 
-#include "platform/commands.h"
-#include "platform/qt_texts.h"
-#include "platform/runtime.h"
-#include "platform/x11_desktop.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/qt_texts.h"
+#include "platform/x11/x11_desktop.h"
 #include "state/shared_state.h"
 #include "windows/window_refs.h"
 

@@ -10,9 +10,9 @@
 
 #include "bench/root_grab.h"
 #include "capture/capture_end.h"
-#include "platform/commands.h"
-#include "platform/runtime.h"
-#include "platform/x11_desktop.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/runtime.h"
+#include "platform/x11/x11_desktop.h"
 #include "state/settings.h"
 #include "state/shared_state.h"
 #include "windows/handlers.h"

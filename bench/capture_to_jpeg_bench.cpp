@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "bench/root_grab.h"
-#include "platform/commands.h"
-#include "platform/desktop.h"
-#include "platform/runtime.h"
-#include "platform/x11_desktop.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/desktop.h"
+#include "platform/runtime/runtime.h"
+#include "platform/x11/x11_desktop.h"
 #include "state/shared_state.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "state/shared_state.h"
 #include "support/scripted_desktop.h"
 #include "windows/window_refs.h"

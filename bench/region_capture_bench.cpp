@@ -23,10 +23,10 @@
 #include <thread>
 
 #include "bench/root_grab.h"
-#include "platform/commands.h"
-#include "platform/qt_widgets.h"
-#include "platform/runtime.h"
-#include "platform/x11_desktop.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/qt_widgets.h"
+#include "platform/runtime/runtime.h"
+#include "platform/x11/x11_desktop.h"
 #include "state/shared_state.h"
 #include "windows/window_refs.h"
 

@@ -14,8 +14,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/commands.h"
-#include "platform/runtime.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/runtime.h"
 #include "support/scripted_desktop.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"

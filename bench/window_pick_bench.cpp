@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/commands.h"
-#include "platform/runtime.h"
-#include "platform/x11_desktop.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/runtime.h"
+#include "platform/x11/x11_desktop.h"
 #include "state/shared_state.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"

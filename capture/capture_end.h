@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/shot_bytes.h"
+#include "platform/runtime/shot_bytes.h"
 
 // Puts the shot on the system clipboard as a bitmap; an empty shot empties it.
 void copy_shot_to_clipboard(const ShotBytes& shot);

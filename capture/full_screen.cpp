@@ -1,8 +1,8 @@
 // The full-screen capture.
 
 #include "capture/capture_end.h"
-#include "platform/commands.h"
-#include "platform/runtime.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/runtime.h"
 #include "state/settings.h"
 #include "state/shared_state.h"
 #include "windows/handlers.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "capture/capture_end.h"
-#include "platform/canvas.h"
-#include "platform/commands.h"
-#include "platform/runtime.h"
-#include "platform/winapi.h"
+#include "platform/runtime/canvas.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/winapi.h"
 #include "state/settings.h"
 #include "state/shared_state.h"
 #include "windows/handlers.h"

@@ -5,9 +5,9 @@
 
 #include "editor/arrow_head.h"
 
-#include "platform/canvas.h"
-#include "platform/commands.h"
-#include "platform/runtime.h"
+#include "platform/runtime/canvas.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/runtime.h"
 #include "windows/window_refs.h"
 
 using namespace props;

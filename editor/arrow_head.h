@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/descriptions.h"
+#include "platform/runtime/descriptions.h"
 
 // Draws on the canvas the head of an arrow whose shaft runs from (start_x, start_y) to
 // (start_x + dx, start_y + dy); its size follows the editor's line width, its colour the

@@ -3,9 +3,9 @@
 
 #include "editor/editor_window.h"
 
-#include "platform/canvas.h"
-#include "platform/commands.h"
-#include "platform/runtime.h"
+#include "platform/runtime/canvas.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/runtime.h"
 #include "state/shared_state.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"

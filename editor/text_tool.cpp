@@ -2,9 +2,9 @@
 // with its text, and on Enter writes the text onto the front canvas where it was placed.
 
 #include "editor/editor_window.h"
-#include "platform/canvas.h"
-#include "platform/commands.h"
-#include "platform/runtime.h"
+#include "platform/runtime/canvas.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/runtime.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"
 

@@ -4,9 +4,9 @@
 // whole onto the front canvas, so the front canvas receives one write per frame.
 
 #include "editor/arrow_head.h"
-#include "platform/canvas.h"
-#include "platform/commands.h"
-#include "platform/runtime.h"
+#include "platform/runtime/canvas.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/runtime.h"
 #include "state/shared_state.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"

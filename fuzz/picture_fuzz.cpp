@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/commands.h"
-#include "platform/output_commands.h"
-#include "platform/shot_bytes.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/shot_bytes.h"
+#include "platform/services/output_commands.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/commands.h"
+#include "platform/runtime/commands.h"
 #include "state/settings.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Printing the displayed shot: one page, the picture at the page origin at its pixel size.
 
-#include "platform/commands.h"
-#include "platform/output_commands.h"
-#include "platform/runtime.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/output_commands.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"
 

@@ -2,10 +2,10 @@
 
 #include "output/save.h"
 
-#include "platform/commands.h"
-#include "platform/jpeg_writer.h"
-#include "platform/output_commands.h"
-#include "platform/runtime.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/jpeg_writer.h"
+#include "platform/services/output_commands.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"
 

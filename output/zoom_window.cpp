@@ -1,8 +1,8 @@
 // The zoom window: the displayed shot in a large borderless window, with "保存" and "关闭"
 // labels that turn green while the pointer is well inside them.
 
-#include "platform/commands.h"
-#include "platform/runtime.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/runtime.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"
 

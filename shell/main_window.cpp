@@ -1,7 +1,7 @@
 // The main window's own handlers: start-up, closing, exit, clear and the about box.
 
-#include "platform/commands.h"
-#include "platform/runtime.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/runtime.h"
 #include "state/shared_state.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"

@@ -1,7 +1,7 @@
 // The options window: two check boxes that show and switch the capture settings.
 
-#include "platform/commands.h"
-#include "platform/runtime.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/runtime.h"
 #include "state/settings.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"

@@ -1,6 +1,6 @@
 #include "state/settings.h"
 
-#include "platform/commands.h"
+#include "platform/runtime/commands.h"
 
 std::string settings_file_path() {
     return get_program_directory() + "/设置.ini";

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/shot_bytes.h"
-#include "platform/winapi.h"
+#include "platform/runtime/shot_bytes.h"
+#include "platform/runtime/winapi.h"
 
 // The latest full-screen or window shot; the source of the clipboard copy.
 extern ShotBytes current_shot;

@@ -1,7 +1,7 @@
 #pragma once
 // The program's windows and their controls, by name.
 
-#include "platform/descriptions.h"
+#include "platform/runtime/descriptions.h"
 
 const WindowDescription* main_window_description();
 const WindowDescription* options_window_description();

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/desktop.h"
-#include "platform/x11_desktop.h"
+#include "platform/runtime/desktop.h"
+#include "platform/x11/x11_desktop.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QWidget>
 #include <fstream>
 
-#include "platform/commands.h"
-#include "platform/qt_widgets.h"
-#include "platform/runtime.h"
+#include "platform/runtime/commands.h"
+#include "platform/runtime/qt_widgets.h"
+#include "platform/runtime/runtime.h"
 #include "state/settings.h"
 #include "state/shared_state.h"
 #include "support/scripted_desktop.h"

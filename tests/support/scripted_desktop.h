@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop.h"
+#include "platform/runtime/desktop.h"
 
 struct ProcessEnded {
     int code;

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "platform/qt_texts.h"
+#include "platform/services/qt_texts.h"
 
 int main(int argc, char** argv) {
     // Unit tests never touch the user's display.

@@ -1,6 +1,6 @@
 #include <random>
 
-#include "platform/canvas.h"
+#include "platform/runtime/canvas.h"
 #include "support/app_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "editor/arrow_head.h"
-#include "platform/canvas.h"
+#include "platform/runtime/canvas.h"
 #include "support/app_fixture.h"
 
 using namespace editor_window;

@@ -1,4 +1,4 @@
-#include "platform/failure_reason.h"
+#include "platform/services/failure_reason.h"
 
 #include <gtest/gtest.h>
 

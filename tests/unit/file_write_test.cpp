@@ -9,8 +9,8 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/failure_reason.h"
-#include "platform/jpeg_writer.h"
+#include "platform/services/failure_reason.h"
+#include "platform/services/jpeg_writer.h"
 #include "support/app_fixture.h"
 
 namespace {

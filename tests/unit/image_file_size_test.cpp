@@ -1,4 +1,4 @@
-#include "platform/output_commands.h"
+#include "platform/services/output_commands.h"
 #include "support/app_fixture.h"
 
 using ImageFileSizeTest = AppTest;

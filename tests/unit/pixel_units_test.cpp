@@ -1,4 +1,4 @@
-#include "platform/pixel_units.h"
+#include "platform/runtime/pixel_units.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "platform/dialogs.h"
+#include "platform/services/dialogs.h"
 #include "support/app_fixture.h"
 
 using namespace main_window;

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "platform/canvas.h"
+#include "platform/runtime/canvas.h"
 #include "support/app_fixture.h"
 #include "support/case_names.h"
 

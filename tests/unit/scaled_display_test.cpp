@@ -6,7 +6,7 @@
 #include <QScreen>
 
 #include "editor_fixture.h"
-#include "platform/pixel_units.h"
+#include "platform/runtime/pixel_units.h"
 
 namespace {
 

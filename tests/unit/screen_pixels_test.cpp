@@ -1,7 +1,7 @@
 // The X server's screen pixels, in every layout a real server offers, turned into the
 // shots' pixels.
 
-#include "platform/screen_pixels.h"
+#include "platform/x11/screen_pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,0 @@
-#pragma once
-#include <memory>
-
-#include "platform/desktop.h"
-
-// The desktop of the X server the program runs on. Needs a QApplication on xcb; on
-// another Qt platform the screen is grabbed through Qt and the input device is silent.
-std::unique_ptr<Desktop> make_x11_desktop();
