@@ -30,10 +30,13 @@ read -r pl pt pw ph <<<"$E2E_PREVIEW"
 preview_crop() { # WINDOW_SHOT OUT: the preview box less a 2-pixel rim (room for a border)
     e2e_crop "$1" $((pl + 2)) $((pt + 2)) $((pw - 4)) $((ph - 4)) "$2"
 }
-e2e_shoot_window "$wid" "$E2E_TMP/window-before.png"
-preview_crop "$E2E_TMP/window-before.png" "$E2E_TMP/preview-before.png"
-[[ $(e2e_image_stat "$E2E_TMP/preview-before.png" '%[fx:maxima]') == 0 ]] ||
-    e2e_fail "the preview box is not black before the capture (see $E2E_TMP/window-before.png)"
+# A window just mapped may not have painted yet on a busy machine: wait for its paint.
+preview_black() {
+    e2e_shoot_window "$wid" "$E2E_TMP/window-before.png"
+    preview_crop "$E2E_TMP/window-before.png" "$E2E_TMP/preview-before.png"
+    [[ $(e2e_image_stat "$E2E_TMP/preview-before.png" '%[fx:maxima]') == 0 ]]
+}
+e2e_wait_until 10 "the preview box black before the capture (see $E2E_TMP/window-before.png)" preview_black
 
 frame_before=$(e2e_frame_geometry "$wid")
 e2e_clipboard_offers image/png && e2e_fail "the clipboard already offers image/png before the capture"
