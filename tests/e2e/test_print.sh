@@ -33,23 +33,10 @@ shot=$E2E_TMP/shot.png
 e2e_read_clipboard_png "$shot"
 
 # ---- no printer: a message box
-message_box() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
-        if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-message_shown() { message_box >/dev/null; }
-message_gone() { ! message_box >/dev/null; }
-
 e2e_click_button "$wid" 打印
-e2e_wait_until 15 "a message box after 打印 with no printer" message_shown
+e2e_wait_until 15 "a message box after 打印 with no printer" e2e_has_dialog "$E2E_PID"
 xdotool key Return # the message box has the focus
-e2e_wait_until 10 "the message box to close" message_gone
+e2e_wait_until 10 "the message box to close" e2e_no_dialog "$E2E_PID"
 "$IM_IDENTIFY" -format '%m %wx%h' "$(dirname "$exe")/temp.jpg" | grep -Eqx 'BMP[23]? 640x480' ||
     e2e_fail "the scratch file temp.jpg does not hold the 640x480 shot as BMP"
 
@@ -83,7 +70,7 @@ new_pdf() {
 xdotool mousemove 0 0 # the pointer rests on 打印: move it off, so the click moves it back
 e2e_click_button "$wid" 打印
 e2e_wait_until 60 "a new PDF from cups-pdf in $out (scheduler log: $E2E_CUPS/log/error_log)" new_pdf
-message_gone || e2e_fail "a message box showed although the printer is there"
+e2e_no_dialog "$E2E_PID" || e2e_fail "a message box showed although the printer is there"
 jobs=$(lpstat -W completed -o | grep -c lanying-pdf || true)
 ((jobs == 1)) || e2e_fail "$jobs jobs reached the queue, expected 1"
 pages=$(pdfinfo "$pdf" | sed -n 's/^Pages:[[:space:]]*//p')
