@@ -737,21 +737,41 @@ DataDir /usr/share/cups
 CONF
 }
 
-# e2e_start_print_server: a CUPS scheduler of the test's own (told to the program through
-# CUPS_SERVER, which it exports) whose default queue keeps each job as a file
-# $E2E_PRINT_OUT/job-N.pdf: Qt hands CUPS a PDF, and the raw queue passes it on as it is.
-# The machine's printers and services are left alone.
-e2e_start_print_server() {
-    local tool d
+# e2e_make_cups_folder: the folder $E2E_CUPS of a CUPS scheduler of the test's own, and
+# its socket exported as CUPS_SERVER, which the program must be given; e2e_start_cups
+# then starts the scheduler. The machine's printers and services are left alone.
+e2e_make_cups_folder() {
+    [[ -z ${E2E_CUPS:-} ]] || return 0
+    local tool
     for tool in cupsd lpadmin lpstat pdfinfo pdftoppm; do
         command -v "$tool" >/dev/null || e2e_fail "required tool '$tool' is missing (run scripts/setup.sh)"
     done
     # Filters and backends run as the user lp, so the folder may not lie in the test's
     # private temp dir.
-    local cups
-    cups=$(mktemp -d /tmp/lanying-cups.XXXXXX)
-    E2E_REMOVE+=("$cups")
-    chmod 755 "$cups"
+    E2E_CUPS=$(mktemp -d /tmp/lanying-cups.XXXXXX) || e2e_fail "cannot make the CUPS folder"
+    E2E_REMOVE+=("$E2E_CUPS")
+    chmod 755 "$E2E_CUPS"
+    export CUPS_SERVER=$E2E_CUPS/cups.sock
+}
+
+# e2e_start_cups SERVER_BIN: the scheduler of e2e_make_cups_folder, its filters and
+# backends in SERVER_BIN, once it answers on $CUPS_SERVER.
+e2e_start_cups() {
+    e2e_make_cups_folder
+    e2e_write_cups_config "$E2E_CUPS" "$1"
+    cupsd -f -c "$E2E_CUPS/cupsd.conf" -s "$E2E_CUPS/cups-files.conf" >"$E2E_TMP/cupsd.log" 2>&1 &
+    e2e_track_pid $!
+    _e2e_scheduler_up() { lpstat -r 2>/dev/null | grep -q 'is running'; }
+    e2e_wait_until 15 "the CUPS scheduler on $CUPS_SERVER (log: $E2E_CUPS/log/error_log)" _e2e_scheduler_up
+}
+
+# e2e_start_print_server: a CUPS scheduler of the test's own whose default queue keeps
+# each job as a file $E2E_PRINT_OUT/job-N.pdf: Qt hands CUPS a PDF, and the raw queue
+# passes it on as it is.
+e2e_start_print_server() {
+    local d
+    e2e_make_cups_folder
+    local cups=$E2E_CUPS
     mkdir -p "$cups/bin/backend" "$cups/out"
     chmod 777 "$cups/out"
     for d in /usr/lib/cups/*; do
@@ -765,12 +785,7 @@ dir=${DEVICE_URI#tofile:}
 cat ${6:+"$6"} >"$dir/job-$1.part" && mv "$dir/job-$1.part" "$dir/job-$1.pdf"
 BACKEND
     chmod 755 "$cups/bin/backend/tofile"
-    e2e_write_cups_config "$cups" "$cups/bin"
-    export CUPS_SERVER=$cups/cups.sock
-    cupsd -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" >"$E2E_TMP/cupsd.log" 2>&1 &
-    e2e_track_pid $!
-    _e2e_scheduler_up() { lpstat -r 2>/dev/null | grep -q 'is running'; }
-    e2e_wait_until 15 "the CUPS scheduler on $CUPS_SERVER" _e2e_scheduler_up
+    e2e_start_cups "$cups/bin"
     # Raw queues are deprecated, and lpadmin says so.
     lpadmin -p lanying-file -E -v "tofile:$cups/out" -m raw >"$E2E_TMP/lpadmin.log" 2>&1 ||
         e2e_fail "lpadmin could not add the queue: $(cat "$E2E_TMP/lpadmin.log")"

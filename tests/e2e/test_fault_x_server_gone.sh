@@ -11,15 +11,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
 
-pulse=$E2E_TMP/pulse
-mkdir -p "$pulse/run"
-chmod 700 "$pulse/run"
-export XDG_RUNTIME_DIR=$pulse/run PULSE_SERVER=unix:$pulse/native
-HOME=$pulse pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    -L "module-null-sink sink_name=out" -L "module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" \
-    --log-target=file:"$pulse/server.log" >/dev/null 2>&1 &
-e2e_track_pid $!
-e2e_wait_until 10 "the sound server to answer" pactl info
+e2e_start_sound_server
 
 # start CASE [SOUND]: a desktop and a program of its own in folder CASE, with a capture
 # taken; the capture sound only when SOUND is given.

@@ -11,36 +11,11 @@
 # the user (root: /root/PDF as Debian ships it); the test removes the PDF it made there.
 source "$(dirname "$0")/lib.sh"
 e2e_init "${1:-}"
-for tool in cupsd lpadmin lpstat pdfinfo pdftoppm; do
-    command -v "$tool" >/dev/null || e2e_fail "required tool '$tool' is missing (run scripts/setup.sh)"
-done
 ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 [[ -f $ppd && -x /usr/lib/cups/backend/cups-pdf ]] || e2e_fail "cups-pdf is not installed (run scripts/setup.sh)"
-
-# The scheduler's own folder: its filters run as the user lp, so it may not lie in the
-# test's private temp dir.
-cups=$(mktemp -d /tmp/lanying-cups.XXXXXX)
-chmod 755 "$cups"
-socket=$cups/cups.sock
-export CUPS_SERVER=$socket
-cupsd_pid=
-pdf=
-# Ends the scheduler and removes what it made, then hands the exit status on to the
-# common clean-up; without errexit, so that a failed test still gets the whole clean-up.
-print_cleanup() {
-    local rc=$?
-    set +e
-    if [[ -n $cupsd_pid ]]; then
-        kill -TERM "$cupsd_pid" 2>/dev/null
-        e2e_poll 5 e2e_not_running "$cupsd_pid" || kill -KILL "$cupsd_pid" 2>/dev/null
-        wait "$cupsd_pid" 2>/dev/null
-    fi
-    [[ -n $pdf ]] && rm -f "$pdf"
-    rm -rf "$cups"
-    (exit "$rc")
-    e2e_cleanup
-}
-trap print_cleanup EXIT
+# The scheduler starts only after the case with no printer, on the socket the program is
+# given from the start.
+e2e_make_cups_folder
 
 e2e_start_desktop 640x480
 pattern=$E2E_TMP/pattern.png
@@ -49,7 +24,7 @@ pattern=$E2E_TMP/pattern.png
 timeout 20 "$IM_DISPLAY" -window root "$pattern" || true
 
 exe=$(e2e_make_program_folder program)
-e2e_start_program "$exe" program CUPS_SERVER="$socket"
+e2e_start_program "$exe" program CUPS_SERVER="$CUPS_SERVER"
 wid=$(e2e_wait_window "$E2E_TITLE")
 
 e2e_click_button "$wid" 全屏
@@ -58,32 +33,15 @@ shot=$E2E_TMP/shot.png
 e2e_read_clipboard_png "$shot"
 
 # ---- no printer: a message box
-message_box() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
-        if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-message_shown() { message_box >/dev/null; }
-message_gone() { ! message_box >/dev/null; }
-
 e2e_click_button "$wid" 打印
-e2e_wait_until 15 "a message box after 打印 with no printer" message_shown
+e2e_wait_until 15 "a message box after 打印 with no printer" e2e_has_dialog "$E2E_PID"
 xdotool key Return # the message box has the focus
-e2e_wait_until 10 "the message box to close" message_gone
+e2e_wait_until 10 "the message box to close" e2e_no_dialog "$E2E_PID"
 "$IM_IDENTIFY" -format '%m %wx%h' "$(dirname "$exe")/temp.jpg" | grep -Eqx 'BMP[23]? 640x480' ||
     e2e_fail "the scratch file temp.jpg does not hold the 640x480 shot as BMP"
 
 # ---- a cups-pdf queue as the default printer
-e2e_write_cups_config "$cups" /usr/lib/cups
-cupsd -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" >"$E2E_TMP/cupsd.log" 2>&1 &
-cupsd_pid=$!
-scheduler_up() { lpstat -r 2>/dev/null | grep -q 'is running'; }
-e2e_wait_until 15 "the CUPS scheduler on $socket (log: $cups/log/error_log)" scheduler_up
+e2e_start_cups /usr/lib/cups
 lpadmin -p lanying-pdf -E -v cups-pdf:/ -P "$ppd" 2>"$E2E_TMP/lpadmin.log" ||
     e2e_fail "lpadmin could not add the cups-pdf queue: $(cat "$E2E_TMP/lpadmin.log")"
 lpadmin -d lanying-pdf || e2e_fail "lpadmin could not make lanying-pdf the default printer"
@@ -96,19 +54,23 @@ home=$(getent passwd "$user" | cut -d: -f6)
 out=$(sed "s|\${HOME}|$home|g; s|\${USER}|$user|g" <<<"$out")
 mkdir -p "$out"
 before=$(ls -1 "$out")
+pdf=
 new_pdf() {
     local f
-    f=$(comm -13 <(echo "$before") <(ls -1 "$out") | grep '\.pdf$' | head -n 1)
-    [[ -n $f ]] || return 1
-    pdf=$out/$f
+    if [[ -z $pdf ]]; then
+        f=$(comm -13 <(echo "$before") <(ls -1 "$out") | grep '\.pdf$' | head -n 1)
+        [[ -n $f ]] || return 1
+        pdf=$out/$f
+        E2E_REMOVE+=("$pdf")
+    fi
     # Complete once cups-pdf has let go of it and no job is left.
     [[ -z $(lpstat -o 2>/dev/null) ]] && pdfinfo "$pdf" >/dev/null 2>&1
 }
 
 xdotool mousemove 0 0 # the pointer rests on 打印: move it off, so the click moves it back
 e2e_click_button "$wid" 打印
-e2e_wait_until 60 "a new PDF from cups-pdf in $out (scheduler log: $cups/log/error_log)" new_pdf
-message_gone || e2e_fail "a message box showed although the printer is there"
+e2e_wait_until 60 "a new PDF from cups-pdf in $out (scheduler log: $E2E_CUPS/log/error_log)" new_pdf
+e2e_no_dialog "$E2E_PID" || e2e_fail "a message box showed although the printer is there"
 jobs=$(lpstat -W completed -o | grep -c lanying-pdf || true)
 ((jobs == 1)) || e2e_fail "$jobs jobs reached the queue, expected 1"
 pages=$(pdfinfo "$pdf" | sed -n 's/^Pages:[[:space:]]*//p')

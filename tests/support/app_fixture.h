@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QWidget>
 #include <fstream>
+#include <functional>
 
 #include "platform/runtime/commands.h"
 #include "platform/runtime/qt_widgets.h"
@@ -51,6 +53,20 @@ class AppTest : public ::testing::Test {
     }
 
     static void click(ControlRef control) { raise_control_event(control, Event::clicked); }
+
+    // A modal window runs an event loop of its own until it closes: a test works inside it
+    // through a call queued before the action that opens it. `close_left_open` then closes
+    // the window if the steps have not, so that a failing case still ends.
+    static void queue_inside_modal(std::function<void()> steps,
+                                   std::function<void()> close_left_open) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [steps = std::move(steps), close = std::move(close_left_open)] {
+                steps();
+                close();
+            },
+            Qt::QueuedConnection);
+    }
 
     std::string settings_path() const { return desk.directory.path().toStdString() + "/设置.ini"; }
     bool settings_file_exists() const {

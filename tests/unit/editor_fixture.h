@@ -48,16 +48,11 @@ class EditorTest : public AppTest {
     // Opens the editor with "编辑" and runs the steps inside it; a window that the steps
     // leave open is then closed as the user would close it.
     void in_editor(std::function<void()> steps) {
-        inside = std::move(steps);
-        QMetaObject::invokeMethod(
-            qApp,
-            [] {
-                inside();
-                if (is_window_loaded(EditorWindow)) {
-                    raise_control_event(EditorWindow, Event::close_requested);
-                }
-            },
-            Qt::QueuedConnection);
+        queue_inside_modal(std::move(steps), [] {
+            if (is_window_loaded(EditorWindow)) {
+                raise_control_event(EditorWindow, Event::close_requested);
+            }
+        });
         click(main_window::按钮_编辑);
         ASSERT_FALSE(is_window_loaded(EditorWindow));
     }
@@ -186,5 +181,4 @@ class EditorTest : public AppTest {
     }
 
     ShotBytes shot;
-    static inline std::function<void()> inside;
 };

@@ -1,17 +1,16 @@
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <csignal>
 #include <fstream>
 #include <functional>
 
 #include "platform/services/failure_reason.h"
 #include "platform/services/jpeg_writer.h"
 #include "support/app_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -83,16 +82,14 @@ TEST(FileWriteTest, AWriteThatBreaksOffLeavesTheEarlierFile) {
     ASSERT_TRUE(write_ini_item(settings, "截图时声音", "是否播放", "真"));
     ASSERT_TRUE(write_file_bytes(data, ShotBytes("old", 3)));
 
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    rlimit small = before;
-    small.rlim_cur = 10;
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const WriteResult ini_written = write_ini_item(settings, "截图时隐藏", "是否隐藏本窗口", "假");
-    const WriteResult data_written = write_file_bytes(data, ShotBytes("a longer content", 16));
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, old_handler);
+    WriteResult ini_written;
+    WriteResult data_written;
+    {
+        FileSizeLimit limit(10);
+        ASSERT_TRUE(limit.in_force());
+        ini_written = write_ini_item(settings, "截图时隐藏", "是否隐藏本窗口", "假");
+        data_written = write_file_bytes(data, ShotBytes("a longer content", 16));
+    }
 
     EXPECT_FALSE(ini_written);
     EXPECT_FALSE(data_written);
@@ -119,20 +116,16 @@ TEST(FileWriteTest, AFileWrittenInPlaceIsNeverCutOff) {
     const QByteArray folder_path = folder.path().toLocal8Bit();
     ASSERT_EQ(chmod(folder_path.constData(), 0555), 0);
 
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    rlimit small = before;
-    small.rlim_cur = 10;
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     bool other_user = !root || (setegid(nobody) == 0 && seteuid(nobody) == 0);
-    setrlimit(RLIMIT_FSIZE, &small);
-    bool written = other_user && write_file_bytes(data, ShotBytes("a longer content", 16));
-    setrlimit(RLIMIT_FSIZE, &before);
+    bool written = false;
+    {
+        FileSizeLimit limit(10);
+        written = other_user && write_file_bytes(data, ShotBytes("a longer content", 16));
+    }
     if (root) {
         ASSERT_EQ(seteuid(0), 0);
         ASSERT_EQ(setegid(0), 0);
     }
-    std::signal(SIGXFSZ, old_handler);
     chmod(folder_path.constData(), 0700);
 
     ASSERT_TRUE(other_user) << "could not write as another user";

@@ -2,17 +2,12 @@
 
 #include "support/app_fixture.h"
 #include "support/case_names.h"
+#include "support/pictures.h"
+#include "support/settings_cases.h"
 
 using namespace main_window;
 
 using FullScreenCaptureTest = AppTest;
-
-QImage decoded(const ShotBytes& shot) {
-    // Decoded by Qt's own BMP reader, not by ours: the bytes must be a real BMP file.
-    return QImage::fromData(reinterpret_cast<const uchar*>(shot.data()),
-                            static_cast<int>(shot.size()), "BMP")
-        .convertToFormat(QImage::Format_RGB32);
-}
 
 TEST_F(FullScreenCaptureTest, ShotGoesToCurrentShotPreviewAndClipboardAsABmpOfTheScreen) {
     start();
@@ -48,13 +43,6 @@ TEST_F(FullScreenCaptureTest, AlwaysOnTopStateIsLeftAsItWas) {
     }
 }
 
-struct SettingsCase {
-    const char* hide;   // "" leaves the item out
-    const char* sound;  // "" leaves the item out
-    bool hides;
-    bool plays;
-};
-
 class CaptureSettingsTest : public AppTest, public ::testing::WithParamInterface<SettingsCase> {};
 
 TEST_P(CaptureSettingsTest, HideAndSoundRulesReadTheFileAtEachCapture) {
@@ -81,14 +69,7 @@ TEST_P(CaptureSettingsTest, HideAndSoundRulesReadTheFileAtEachCapture) {
     EXPECT_EQ(read_control_property(MainWindow, visible), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, CaptureSettingsTest,
-                         ::testing::Values(SettingsCase{"", "", false, true},
-                                           SettingsCase{"真", "真", true, true},
-                                           SettingsCase{"假", "假", false, false},
-                                           SettingsCase{"1", "0", false, true},
-                                           SettingsCase{"yes", "no", false, true},
-                                           SettingsCase{"真 ", "假假", true, true},
-                                           SettingsCase{"真真", "", false, true}),
+INSTANTIATE_TEST_SUITE_P(Values, CaptureSettingsTest, ::testing::ValuesIn(settings_cases),
                          numbered_cases);
 
 TEST_F(FullScreenCaptureTest, MissingSettingsFileIsNeverCreatedByACapture) {

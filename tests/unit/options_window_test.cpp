@@ -7,23 +7,14 @@
 
 using namespace options_window;
 
-// The options window is modal: the test works inside it through the created handler.
+// The options window is modal: the test works inside it, and closes it afterwards.
 class OptionsWindowTest : public AppTest {
    protected:
-    static std::function<void()> inside;
-    static void run_inside() {
-        inside();
-        destroy_window(OptionsWindow);
-    }
-    void open_with(std::function<void()> steps) {
-        inside = std::move(steps);
-        // The window closes itself once the steps have run.
-        QMetaObject::invokeMethod(
-            qApp, [] { run_inside(); }, Qt::QueuedConnection);
+    static void open_with(std::function<void()> steps) {
+        queue_inside_modal(std::move(steps), [] { destroy_window(OptionsWindow); });
         click(main_window::按钮_设置);
     }
 };
-std::function<void()> OptionsWindowTest::inside;
 
 struct ShownCase {
     const char* hide;

@@ -1,14 +1,13 @@
-#include <sys/resource.h>
 
 #include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <csignal>
 #include <cstdlib>
 
 #include "platform/services/dialogs.h"
 #include "support/app_fixture.h"
+#include "support/file_size_limit.h"
 
 using namespace main_window;
 
@@ -68,15 +67,11 @@ TEST_F(PrintTest, AScratchFileThatCannotBeRewrittenStillPrintsTheShownShotAndSta
     ShotBytes shown = read_control_property(截图效果图片框, picture);
 
     // Files may not grow past 100 kB: the 800 x 600 shot cannot be written.
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    rlimit small = before;
-    small.rlim_cur = 100000;
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    click(按钮_打印);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, old_handler);
+    {
+        FileSizeLimit limit(100000);
+        ASSERT_TRUE(limit.in_force());
+        click(按钮_打印);
+    }
 
     EXPECT_TRUE(desk.messages.empty());
     ASSERT_EQ(desk.printed.size(), 1u);

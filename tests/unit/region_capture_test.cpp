@@ -7,17 +7,13 @@
 #include "platform/runtime/canvas.h"
 #include "support/app_fixture.h"
 #include "support/case_names.h"
+#include "support/pictures.h"
+#include "support/settings_cases.h"
 
 using namespace main_window;
 using namespace region_window;
 
 namespace {
-
-QImage decoded(const ShotBytes& shot) {
-    return QImage::fromData(reinterpret_cast<const uchar*>(shot.data()),
-                            static_cast<int>(shot.size()), "BMP")
-        .convertToFormat(QImage::Format_RGB32);
-}
 
 // The screen with a 2-pixel red frame whose lines lie on both sides of the corners'
 // grid lines, as the rubber band between those corners shows.
@@ -295,22 +291,11 @@ TEST_F(RegionCaptureTest, AClickOnMainWindowInThePauseOpensNothingAndTheReleaseS
     }
 }
 
-struct RegionSettingsCase {
-    const char* hide;   // "" leaves the item out
-    const char* sound;  // "" leaves the item out
-    bool hides;
-    bool plays;
-};
-
-void PrintTo(const RegionSettingsCase& c, std::ostream* out) {
-    *out << "hide \"" << c.hide << "\", sound \"" << c.sound << "\"";
-}
-
 class RegionSettingsTest : public RegionCaptureTest,
-                           public ::testing::WithParamInterface<RegionSettingsCase> {};
+                           public ::testing::WithParamInterface<SettingsCase> {};
 
 TEST_P(RegionSettingsTest, HideAndSoundRulesAndTheOrderOfTheEnd) {
-    const RegionSettingsCase& c = GetParam();
+    const SettingsCase& c = GetParam();
     write_settings(c.hide, c.sound);
     start();
     click(按钮_截取区域);
@@ -343,10 +328,5 @@ TEST_P(RegionSettingsTest, HideAndSoundRulesAndTheOrderOfTheEnd) {
     expect_capture_ended();
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, RegionSettingsTest,
-                         ::testing::Values(RegionSettingsCase{"", "", false, true},
-                                           RegionSettingsCase{"真", "真", true, true},
-                                           RegionSettingsCase{"假", "假", false, false},
-                                           RegionSettingsCase{"1", "0", false, true},
-                                           RegionSettingsCase{"yes", "no", false, true}),
+INSTANTIATE_TEST_SUITE_P(Values, RegionSettingsTest, ::testing::ValuesIn(settings_cases),
                          numbered_cases);

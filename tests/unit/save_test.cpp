@@ -1,12 +1,11 @@
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <csignal>
 
 #include "support/app_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/other_user.h"
 
 using namespace main_window;
@@ -201,16 +200,12 @@ TEST_F(SaveTest, AWriteThatFailsHalfwayLeavesTheEarlierFileWhole) {
     existing.close();
 
     // Files may not grow past 1000 bytes: the new picture's write breaks off part way.
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    rlimit small = before;
-    small.rlim_cur = 1000;
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     desk.save_answers = {in_folder("shot")};
-    click(按钮_保存);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, old_handler);
+    {
+        FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.in_force());
+        click(按钮_保存);
+    }
 
     EXPECT_EQ(file_bytes(folder + "/shot.jpg"), earlier);
     EXPECT_EQ(folder_entries(), QStringList{"shot.jpg"});

@@ -3,14 +3,11 @@
 #include <functional>
 
 #include "support/app_fixture.h"
+#include "support/pictures.h"
 
 using namespace pick_frame_window;
 
 namespace {
-
-QImage decoded(const ShotBytes& shot) {
-    return shot.image().convertToFormat(QImage::Format_RGB32);
-}
 
 struct Rect {
     int left, top, width, height;
@@ -36,8 +33,6 @@ ScreenRect screen_rect(int left, int top, int width, int height) {
 // arrive there, through a call queued before the click that opens it.
 class WindowPickTest : public AppTest {
    protected:
-    static std::function<void()> inside;
-
     // The desktop of these tests: an 800 x 600 screen with a few windows.
     static constexpr WindowHandle editor = 100;  // a top-level window
     static constexpr WindowHandle other = 200;   // another one, beside it
@@ -54,16 +49,11 @@ class WindowPickTest : public AppTest {
     // Clicks "窗口" and runs the steps inside the pick; the frame window is closed
     // afterwards if the steps have not closed it.
     void pick(std::function<void()> steps) {
-        inside = std::move(steps);
-        QMetaObject::invokeMethod(
-            qApp,
-            [] {
-                inside();
-                if (is_window_loaded(PickFrameWindow)) {
-                    destroy_window(PickFrameWindow);
-                }
-            },
-            Qt::QueuedConnection);
+        queue_inside_modal(std::move(steps), [] {
+            if (is_window_loaded(PickFrameWindow)) {
+                destroy_window(PickFrameWindow);
+            }
+        });
         click(main_window::按钮_截取窗口);
     }
 
@@ -87,7 +77,6 @@ class WindowPickTest : public AppTest {
         return window != nullptr ? window->mask() : QRegion(0, 0, 99999, 99999);
     }
 };
-std::function<void()> WindowPickTest::inside;
 
 TEST_F(WindowPickTest, ArmingTurnsOffOnTopOpensAnEmptyKeyedFrameAndNeverWaits) {
     write_settings("真", "");

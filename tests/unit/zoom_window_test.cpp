@@ -17,18 +17,15 @@ constexpr int green = 0x0000FF00;
 // that opens it, and closes it afterwards if the steps have not.
 class ZoomWindowTest : public AppTest {
    protected:
-    static std::function<void()> inside;
-    static bool ran_inside;
-    static void run_inside() {
-        ran_inside = true;
-        inside();
-        destroy_window(ZoomWindow);
-    }
-    void while_open(std::function<void()> steps) {
-        inside = std::move(steps);
+    static inline bool ran_inside = false;
+    static void while_open(std::function<void()> steps) {
         ran_inside = false;
-        QMetaObject::invokeMethod(
-            qApp, [] { run_inside(); }, Qt::QueuedConnection);
+        queue_inside_modal(
+            [steps = std::move(steps)] {
+                ran_inside = true;
+                steps();
+            },
+            [] { destroy_window(ZoomWindow); });
     }
     void start_with_shot() {
         start();
@@ -42,8 +39,6 @@ class ZoomWindowTest : public AppTest {
         raise_control_event(main_window::截图效果图片框, Event::double_clicked, 10, 10, 0);
     }
 };
-std::function<void()> ZoomWindowTest::inside;
-bool ZoomWindowTest::ran_inside = false;
 
 TEST_F(ZoomWindowTest, WithoutAShotTheButtonTellsAndTheDoubleClickDoesNothing) {
     start();
