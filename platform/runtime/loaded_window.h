@@ -20,7 +20,6 @@ struct LoadedWindow {
     // Outer geometry as the handlers set it; the client area follows from the frame.
     QRect outer;
     bool always_on_top = false;
-    Value title;
     // The colour key of a layered window; only its controls of another colour show.
     bool keyed = false;
     int colour_key = 0;

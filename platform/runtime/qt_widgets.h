@@ -1,5 +1,6 @@
 #pragma once
-// The Qt side of the runtime: one class per control kind. Internal to platform/.
+// The Qt side of the runtime shared by its files: the control base, how controls look,
+// and the canvas widget. Internal to the runtime.
 
 #include <QFrame>
 #include <QImage>
