@@ -1,7 +1,10 @@
+#include "windows/editor_window.h"
+
 #include "windows/handlers.h"
-#include "windows/window_refs.h"
 
 namespace {
+
+using namespace editor_window;
 
 constexpr int silver = 0x00C0C0C0;
 constexpr int blue = 0x00FF0000;
@@ -48,12 +51,12 @@ ControlDescription hidden_canvas(const char* name, int left) {
             .top = 32,
             .width = 72,
             .height = 128,
-            .parent = "外形框1",
+            .parent = 外形框1.control,
             .shown = false};
 }
 
 WindowDescription describe() {
-    WindowDescription d{.name = "EditorWindow",
+    WindowDescription d{.name = EditorWindow.name,
                         .left = 50,
                         .top = 50,
                         .width = 577,
@@ -63,12 +66,13 @@ WindowDescription describe() {
                         .shown = true,
                         .events = {{Event::created, on_editor_window_created},
                                    {Event::close_requested, on_editor_window_closing}}};
-    d.controls.push_back(tool_label("标签1", 8, "字", tool_size, on_text_tool_mouse_down));
-    d.controls.push_back(tool_label("标签2", 48, "○", tool_size, on_ellipse_tool_mouse_down));
-    d.controls.push_back(tool_label("标签4", 88, "□", tool_size, on_rectangle_tool_mouse_down));
-    d.controls.push_back(tool_label("标签3", 128, "→", arrow_size, on_arrow_tool_mouse_down));
-    d.controls.push_back(caption_label("标签5", 205, 24, "线粗"));
-    d.controls.push_back({.name = "编辑框1",
+    d.controls.push_back(tool_label(标签1.control, 8, "字", tool_size, on_text_tool_mouse_down));
+    d.controls.push_back(tool_label(标签2.control, 48, "○", tool_size, on_ellipse_tool_mouse_down));
+    d.controls.push_back(
+        tool_label(标签4.control, 88, "□", tool_size, on_rectangle_tool_mouse_down));
+    d.controls.push_back(tool_label(标签3.control, 128, "→", arrow_size, on_arrow_tool_mouse_down));
+    d.controls.push_back(caption_label(标签5.control, 205, 24, "线粗"));
+    d.controls.push_back({.name = 编辑框1.control,
                           .kind = ControlKind::edit_box,
                           .left = 237,
                           .top = 10,
@@ -77,16 +81,16 @@ WindowDescription describe() {
                           .caption = "3",
                           .integer_only = true,
                           .events = {{Event::content_changed, on_line_width_changed}}});
-    d.controls.push_back(caption_label("标签6", 269, 24, "颜色"));
-    d.controls.push_back({.name = "颜色选择钮1",
+    d.controls.push_back(caption_label(标签6.control, 269, 24, "颜色"));
+    d.controls.push_back({.name = 颜色选择钮1.control,
                           .kind = ControlKind::colour_picker,
                           .left = 301,
                           .top = 10,
                           .width = 24,
                           .height = 24,
                           .events = {{Event::colour_chosen, on_colour_chosen}}});
-    d.controls.push_back(caption_label("标签7", 333, 32, "字号"));
-    d.controls.push_back({.name = "编辑框2",
+    d.controls.push_back(caption_label(标签7.control, 333, 32, "字号"));
+    d.controls.push_back({.name = 编辑框2.control,
                           .kind = ControlKind::edit_box,
                           .left = 365,
                           .top = 10,
@@ -94,15 +98,15 @@ WindowDescription describe() {
                           .height = 24,
                           .caption = "16",
                           .events = {{Event::content_changed, on_font_size_changed}}});
-    d.controls.push_back(caption_label("标签8", 405, 24, "字体"));
-    d.controls.push_back({.name = "高级字体选择框1",
+    d.controls.push_back(caption_label(标签8.control, 405, 24, "字体"));
+    d.controls.push_back({.name = 高级字体选择框1.control,
                           .kind = ControlKind::font_chooser,
                           .left = 437,
                           .top = 10,
                           .width = 56,
                           .height = 24,
                           .events = {{Event::font_chosen, on_font_chosen}}});
-    d.controls.push_back({.name = "超级按钮3",
+    d.controls.push_back({.name = 超级按钮3.control,
                           .kind = ControlKind::picture_button,
                           .left = 528,
                           .top = 5,
@@ -110,28 +114,28 @@ WindowDescription describe() {
                           .height = 32,
                           .picture = ":/icons/finish.svg",
                           .events = {{Event::clicked, on_finish_button_click}}});
-    d.controls.push_back({.name = "外形框1",
+    d.controls.push_back({.name = 外形框1.control,
                           .kind = ControlKind::shape_box,
                           .left = 9,
                           .top = 44,
                           .width = 552,
                           .height = 320});
-    d.controls.push_back({.name = "画板_前台",
+    d.controls.push_back({.name = 画板_前台.control,
                           .kind = ControlKind::canvas,
                           .left = 136,
                           .top = 40,
                           .width = 278,
                           .height = 232,
-                          .parent = "外形框1",
+                          .parent = 外形框1.control,
                           .background_colour = silver,
                           .text_colour = black,
                           .display_mode = 2,
                           .events = {{Event::left_button_down, on_front_canvas_mouse_down},
                                      {Event::mouse_moved, on_front_canvas_mouse_move},
                                      {Event::left_button_up, on_front_canvas_mouse_up}}});
-    d.controls.push_back(hidden_canvas("画板_中转", 32));
-    d.controls.push_back(hidden_canvas("画板_缓存", 440));
-    d.controls.push_back({.name = "文字框",
+    d.controls.push_back(hidden_canvas(画板_中转.control, 32));
+    d.controls.push_back(hidden_canvas(画板_缓存.control, 440));
+    d.controls.push_back({.name = 文字框.control,
                           .kind = ControlKind::edit_box,
                           .left = 240,
                           .top = 120,
@@ -143,14 +147,14 @@ WindowDescription describe() {
                           .events = {{Event::key_down, on_text_box_key_down},
                                      {Event::content_changed, on_text_box_changed},
                                      {Event::preedit_changed, on_text_box_changed}}});
-    d.controls.push_back({.name = "标签_测量",
+    d.controls.push_back({.name = 标签_测量.control,
                           .kind = ControlKind::label,
                           .left = 560,
                           .top = 72,
                           .width = 32,
                           .height = 24,
                           .shown = false});
-    d.controls.push_back({.name = "画板2",
+    d.controls.push_back({.name = 画板2.control,
                           .kind = ControlKind::canvas,
                           .left = 560,
                           .top = 104,

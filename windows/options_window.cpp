@@ -1,10 +1,13 @@
+#include "windows/options_window.h"
+
 #include "windows/handlers.h"
-#include "windows/window_refs.h"
 
 namespace {
 
+using namespace options_window;
+
 WindowDescription describe() {
-    WindowDescription d{.name = "OptionsWindow",
+    WindowDescription d{.name = OptionsWindow.name,
                         .left = 50,
                         .top = 50,
                         .width = 249,
@@ -13,7 +16,7 @@ WindowDescription describe() {
                         .title = "选项设置",
                         .shown = true,
                         .events = {{Event::created, on_options_window_created}}};
-    d.controls.push_back({.name = "选择框1",
+    d.controls.push_back({.name = 选择框1.control,
                           .kind = ControlKind::check_box,
                           .left = 32,
                           .top = 8,
@@ -21,7 +24,7 @@ WindowDescription describe() {
                           .height = 24,
                           .caption = "截图时隐藏本窗口",
                           .events = {{Event::clicked, on_hide_option_click}}});
-    d.controls.push_back({.name = "选择框2",
+    d.controls.push_back({.name = 选择框2.control,
                           .kind = ControlKind::check_box,
                           .left = 32,
                           .top = 40,

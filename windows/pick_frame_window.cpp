@@ -1,7 +1,10 @@
+#include "windows/pick_frame_window.h"
+
 #include "windows/handlers.h"
-#include "windows/window_refs.h"
 
 namespace {
+
+using namespace pick_frame_window;
 
 constexpr int red = 0x000000FF;
 
@@ -17,7 +20,7 @@ ControlDescription edge(const char* name, int left, int top, int width, int heig
 
 WindowDescription describe() {
     // The background is the colour key: only the red edges and the snapshot show.
-    WindowDescription d{.name = "PickFrameWindow",
+    WindowDescription d{.name = PickFrameWindow.name,
                         .left = 50,
                         .top = 50,
                         .width = 169,
@@ -29,16 +32,16 @@ WindowDescription describe() {
                         .overlay = true,
                         .screen_pixels = true,
                         .events = {{Event::created, on_pick_frame_window_created}}};
-    d.controls.push_back({.name = "画板1",
+    d.controls.push_back({.name = 画板1.control,
                           .kind = ControlKind::canvas,
                           .left = 16,
                           .top = 16,
                           .width = 144,
                           .height = 96});
-    d.controls.push_back(edge("标签1", 8, 8, 96, 32));
-    d.controls.push_back(edge("标签2", 0, 48, 24, 32));
-    d.controls.push_back(edge("标签3", 96, 56, 32, 32));
-    d.controls.push_back(edge("标签4", 16, 112, 96, 8));
+    d.controls.push_back(edge(标签1.control, 8, 8, 96, 32));
+    d.controls.push_back(edge(标签2.control, 0, 48, 24, 32));
+    d.controls.push_back(edge(标签3.control, 96, 56, 32, 32));
+    d.controls.push_back(edge(标签4.control, 16, 112, 96, 8));
     return d;
 }
 

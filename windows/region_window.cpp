@@ -1,11 +1,14 @@
+#include "windows/region_window.h"
+
 #include "windows/handlers.h"
-#include "windows/window_refs.h"
 
 namespace {
 
+using namespace region_window;
+
 WindowDescription describe() {
     // Its created handler spreads it over the whole screen before it is first shown.
-    WindowDescription d{.name = "RegionWindow",
+    WindowDescription d{.name = RegionWindow.name,
                         .left = 50,
                         .top = 50,
                         .width = 380,
@@ -16,7 +19,7 @@ WindowDescription describe() {
                         .overlay = true,
                         .screen_pixels = true,
                         .events = {{Event::created, on_region_window_created}}};
-    d.controls.push_back({.name = "画板",
+    d.controls.push_back({.name = 画板.control,
                           .kind = ControlKind::canvas,
                           .left = 8,
                           .top = 8,
@@ -31,7 +34,7 @@ WindowDescription describe() {
                                      {Event::mouse_moved, on_region_canvas_mouse_move},
                                      {Event::left_button_up, on_region_canvas_mouse_up}}});
     // Receives the cut-out; never shown.
-    d.controls.push_back({.name = "后台画板",
+    d.controls.push_back({.name = 后台画板.control,
                           .kind = ControlKind::canvas,
                           .left = 256,
                           .top = 120,

@@ -1,7 +1,10 @@
+#include "windows/zoom_window.h"
+
 #include "windows/handlers.h"
-#include "windows/window_refs.h"
 
 namespace {
+
+using namespace zoom_window;
 
 ControlDescription label(const char* name, int left, const char* caption,
                          std::vector<EventBinding> events) {
@@ -18,7 +21,7 @@ ControlDescription label(const char* name, int left, const char* caption,
 }
 
 WindowDescription describe() {
-    WindowDescription d{.name = "ZoomWindow",
+    WindowDescription d{.name = ZoomWindow.name,
                         .left = 50,
                         .top = 50,
                         .width = 776,
@@ -29,7 +32,7 @@ WindowDescription describe() {
                         .events = {{Event::created, on_zoom_window_created}}};
     // The picture box comes first so that the labels, which reach into its top edge, stay
     // over it.
-    d.controls.push_back({.name = "图片框1",
+    d.controls.push_back({.name = 图片框1.control,
                           .kind = ControlKind::picture_box,
                           .left = 0,
                           .top = 14,
@@ -37,10 +40,10 @@ WindowDescription describe() {
                           .height = 500,
                           .background_colour = 0x00313131,
                           .display_mode = 2});
-    d.controls.push_back(label("透明标签2", 694, "保存",
+    d.controls.push_back(label(透明标签2.control, 694, "保存",
                                {{Event::left_button_down, on_save_label_mouse_down},
                                 {Event::mouse_moved, on_save_label_mouse_move}}));
-    d.controls.push_back(label("透明标签1", 740, "关闭",
+    d.controls.push_back(label(透明标签1.control, 740, "关闭",
                                {{Event::left_button_up, on_close_label_mouse_up},
                                 {Event::mouse_moved, on_close_label_mouse_move}}));
     return d;

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/runtime/qt_widgets.h"
+#include "platform/runtime/input_widgets.h"
 
 namespace {
 
@@ -224,21 +224,18 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
 
 void CanvasWidget::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
-        QPoint p = control->point_of(e->position());
-        control->raise(Event::left_button_down, p.x(), p.y(), 1);
+        control->raise_mouse(Event::left_button_down, e->position(), 1);
     }
 }
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
-        QPoint p = control->point_of(e->position());
-        control->raise(Event::left_button_up, p.x(), p.y(), 0);
+        control->raise_mouse(Event::left_button_up, e->position(), 0);
     }
 }
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* e) {
-    QPoint p = control->point_of(e->position());
-    control->raise(Event::mouse_moved, p.x(), p.y(), (e->buttons() & Qt::LeftButton) ? 1 : 0);
+    control->raise_mouse(Event::mouse_moved, e->position(), left_held(e));
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event) {
@@ -367,18 +364,8 @@ QRectF box(int x1, int y1, int x2, int y2) {
 
 QFont canvas_font(ControlImpl* c) {
     Value v = c->read("font");
-    QFont f = QApplication::font();
-    if (const Font* font = std::get_if<Font>(&v)) {
-        if (!font->face_name.empty()) {
-            f.setFamily(QString::fromStdString(font->face_name));
-        }
-        if (font->size > 0) {
-            f.setPointSize(font->size);
-        }
-        f.setBold(font->bold);
-        f.setItalic(font->italic);
-    }
-    return f;
+    const Font* font = std::get_if<Font>(&v);
+    return font != nullptr ? to_qfont(*font) : QApplication::font();
 }
 
 }  // namespace

@@ -64,9 +64,7 @@ void show_message_box(const std::string& message, int /*buttons*/, const std::st
 
 namespace {
 // The device raises its events on the control it was set up on.
-ControlRef input_device{nullptr, nullptr};
-std::string input_device_window;
-std::string input_device_name;
+ControlRef input_device{};
 int input_device_interval = 50;
 
 void on_device_motion() {
@@ -78,9 +76,7 @@ void on_device_button(int code) {
 }  // namespace
 
 void init_input_device(ControlRef device, bool, bool, bool) {
-    input_device_window = device.window;
-    input_device_name = device.control;
-    input_device = {input_device_window.c_str(), input_device_name.c_str()};
+    input_device = device;
 }
 
 void set_input_device_interval(ControlRef, int milliseconds) {

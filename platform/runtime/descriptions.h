@@ -101,8 +101,10 @@ struct WindowDescription {
     std::vector<ControlDescription> controls{};
 };
 
-// A window or one of its controls, addressed by names.
+// A window or one of its controls, addressed by names. The window's description comes
+// along, so that a name it does not hold is caught also while the window is not loaded.
 struct ControlRef {
+    const WindowDescription* (*description)();  // null: a window known by its name alone
     const char* window;
     const char* control;  // "" for the window itself
 };
@@ -110,5 +112,8 @@ struct ControlRef {
 struct WindowRef {
     const WindowDescription* (*description)();
     const char* name;
-    constexpr operator ControlRef() const { return {name, ""}; }
+    constexpr operator ControlRef() const { return {description, name, ""}; }
+    constexpr ControlRef control(const char* control_name) const {
+        return {description, name, control_name};
+    }
 };

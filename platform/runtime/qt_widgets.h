@@ -1,9 +1,11 @@
 #pragma once
-// The Qt side of the runtime: one class per control kind. Internal to platform/.
+// The Qt side of the runtime shared by its files: the control base, how controls look,
+// and the canvas widget. Internal to the runtime.
 
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QRegion>
 #include <QWidget>
 #include <map>
@@ -18,6 +20,19 @@ struct LoadedWindow;
 
 QColor to_qcolor(int colour);
 int from_qcolor(const QColor& colour);
+
+// How a control looks, from its description's values and its properties.
+using KeptValues = std::map<std::string, Value, std::less<>>;
+void apply_cursor(QWidget* widget, Cursor cursor);
+void apply_background(QWidget* widget, int colour);
+void apply_text_colour(QWidget* widget, int colour, QPalette::ColorRole role);
+QFont to_qfont(const Font& font);
+// The font and its members as properties; false for any other name.
+bool font_get(const KeptValues& kept, QWidget* widget, std::string_view name, Value& out);
+bool font_set(KeptValues& kept, QWidget* widget, std::string_view name, const Value& value);
+
+// Calls the handler bound to the event, if one is; false if none is.
+bool raise_from(const std::vector<EventBinding>& bindings, Event event, int a, int b, int c);
 
 // One control of a loaded window: the properties it keeps and, for visible kinds, its
 // widget.
@@ -37,7 +52,8 @@ class ControlImpl {
     void write(std::string_view name, const Value& value);
     void write_value(std::string_view name, const Value& value);
     void raise(Event event, int a = 0, int b = 0, int c = 0);
-    ControlRef ref() const;
+    // A mouse event at a position on the widget, in the control's own pixels.
+    void raise_mouse(Event event, const QPointF& position, int key_state);
 
     // Device pixels per logical pixel where the control is shown.
     double ratio();
@@ -53,8 +69,12 @@ class ControlImpl {
 
     LoadedWindow* window;
     const ControlDescription& description;
-    std::map<std::string, Value, std::less<>> kept;
+    // Values of the kind's own properties that no widget holds.
+    KeptValues kept;
 };
+
+std::unique_ptr<ControlImpl> make_control(LoadedWindow* w, const ControlDescription& d,
+                                          QWidget* parent);
 
 // The picture a canvas shows: the background at (0, 0) with the drawing over it. Only
 // the area drawn on since the last clear differs from the background, so clearing and

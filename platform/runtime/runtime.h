@@ -1,7 +1,10 @@
 #pragma once
-// The window and control runtime: builds windows from their descriptions, keeps their
-// properties, raises their events and runs the message loop. Every handler runs on the
-// one UI thread, to its end, before the next event is raised.
+// The runtime: windows and controls made from their descriptions, run on Qt.
+//
+// It builds windows from their descriptions, keeps their properties, raises their events
+// and runs the message loop. Every handler runs on the one UI thread, to its end, before
+// the next event is raised. A window, control or property name that the descriptions do
+// not hold stops a debug or test run at once and is logged in a release build.
 
 #include <string>
 

@@ -22,8 +22,8 @@ const WindowDescription* three_canvases() {
 }
 
 constexpr WindowRef CanvasCopyWindow{&three_canvases, "CanvasCopyWindow"};
-const ControlRef canvases[] = {
-    {"CanvasCopyWindow", "a"}, {"CanvasCopyWindow", "b"}, {"CanvasCopyWindow", "c"}};
+const ControlRef canvases[] = {CanvasCopyWindow.control("a"), CanvasCopyWindow.control("b"),
+                               CanvasCopyWindow.control("c")};
 
 QImage shown(ControlRef canvas) {
     return canvas_get_picture(canvas).image();

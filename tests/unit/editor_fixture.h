@@ -27,7 +27,7 @@ inline const WindowDescription* fresh_canvas_window() {
     return &d;
 }
 inline constexpr WindowRef FreshCanvasWindow{&fresh_canvas_window, "FreshCanvasWindow"};
-inline constexpr ControlRef fresh{"FreshCanvasWindow", "fresh"};
+inline constexpr ControlRef fresh = FreshCanvasWindow.control("fresh");
 
 class EditorTest : public AppTest {
    protected:
