@@ -5,6 +5,7 @@
 
 #include "platform/runtime/commands.h"
 #include "platform/runtime/runtime.h"
+#include "platform/services/files.h"
 #include "platform/services/qt_texts.h"
 #include "platform/x11/x11_desktop.h"
 #include "state/shared_state.h"
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
     use_utf8_character_set();
-    use_chinese_qt_texts();
+    // Without Qt's Chinese texts installed its English ones show, and the program works on.
+    static_cast<void>(use_chinese_qt_texts());
     std::unique_ptr<Desktop> x11 = make_x11_desktop();
     use_desktop(x11.get());
 

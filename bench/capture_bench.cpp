@@ -12,6 +12,7 @@
 #include "capture/capture_end.h"
 #include "platform/runtime/commands.h"
 #include "platform/runtime/runtime.h"
+#include "platform/services/files.h"
 #include "platform/x11/x11_desktop.h"
 #include "state/settings.h"
 #include "state/shared_state.h"

@@ -29,6 +29,7 @@
 #include "platform/runtime/commands.h"
 #include "platform/runtime/desktop.h"
 #include "platform/runtime/runtime.h"
+#include "platform/services/files.h"
 #include "platform/x11/x11_desktop.h"
 #include "state/shared_state.h"
 #include "windows/handlers.h"
@@ -83,9 +84,9 @@ class AnsweredSaveDesktop : public Desktop {
         return answer_;
     }
     bool ask_colour(int* colour) override { return x11_->ask_colour(colour); }
-    void print_picture(const ShotBytes& picture, int left, int top, int width,
-                       int height) override {
-        x11_->print_picture(picture, left, top, width, height);
+    ServiceResult print_picture(const ShotBytes& picture, int left, int top, int width,
+                                int height) override {
+        return x11_->print_picture(picture, left, top, width, height);
     }
     void start_input_device(void (*motion)(), void (*button)(int code), int interval) override {
         x11_->start_input_device(motion, button, interval);

@@ -26,6 +26,7 @@
 #include "platform/runtime/commands.h"
 #include "platform/runtime/qt_widgets.h"
 #include "platform/runtime/runtime.h"
+#include "platform/services/files.h"
 #include "platform/x11/x11_desktop.h"
 #include "state/shared_state.h"
 #include "windows/window_refs.h"

@@ -6,6 +6,7 @@
 #include "platform/runtime/canvas.h"
 #include "platform/runtime/commands.h"
 #include "platform/runtime/runtime.h"
+#include "platform/services/files.h"
 #include "state/shared_state.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"

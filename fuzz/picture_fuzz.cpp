@@ -1,28 +1,13 @@
-// Picture bytes from outside: a shot's bytes decoded in memory, and the same bytes as the
-// scratch file that printing reads back by content (size and picture). Any bytes must read
-// without fault, every row of a picture that reads must lie in memory it owns, and the
-// file's size must be the size of the picture loaded from it.
+// Picture bytes from outside: a shot's bytes decoded in memory. Any bytes must read
+// without fault, and every row of a picture that reads must lie in memory it owns.
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QTemporaryDir>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
-#include "platform/runtime/commands.h"
 #include "platform/runtime/shot_bytes.h"
-#include "platform/services/output_commands.h"
 
 namespace {
-
-void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "picture_fuzz: %s\n", what);
-        std::abort();
-    }
-}
 
 // Touches both ends of every row, so that a picture reaching past its buffer shows.
 unsigned read_row_ends(const QImage& image) {
@@ -49,26 +34,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static QTemporaryDir folder;
-    static const std::string scratch = folder.filePath("temp.jpg").toStdString();
-
     ShotBytes shot(reinterpret_cast<const char*>(data), size);
     QImage image = shot.image();
     if (!image.isNull()) {
         volatile unsigned sum = read_row_ends(image);
         (void)sum;
-    }
-
-    require(static_cast<bool>(write_file_bytes(scratch, shot)), "the scratch file was not written");
-    int width = get_image_file_width(scratch);
-    int height = get_image_file_height(scratch);
-    require(width >= 0 && height >= 0, "a negative file size");
-    int number = load_picture_file(scratch);
-    require((number != 0) == !image.isNull(), "the file and the bytes read differently");
-    if (number != 0) {
-        require(width == image.width() && height == image.height(),
-                "the file's size is not the size of its picture");
-        release_picture(number);
     }
     return 0;
 }

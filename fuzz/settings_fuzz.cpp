@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/runtime/commands.h"
+#include "platform/services/files.h"
 #include "state/settings.h"
 
 namespace {

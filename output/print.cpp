@@ -2,6 +2,7 @@
 
 #include "platform/runtime/commands.h"
 #include "platform/runtime/runtime.h"
+#include "platform/services/files.h"
 #include "platform/services/output_commands.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"
@@ -24,6 +25,9 @@ void on_print_click() {
     int width = get_picture_width(shot);
     int height = get_picture_height(shot);
     printer_draw_picture(打印机1, number, 0, 0, width, height, 1);
-    printer_job_command(打印机1, true, false, 4, 0);
+    ServiceResult printed = printer_job_command(打印机1, true, false, 4, 0);
     release_picture(number);
+    if (!printed) {
+        show_message_box(printed.error, 0);
+    }
 }

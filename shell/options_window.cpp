@@ -2,6 +2,7 @@
 
 #include "platform/runtime/commands.h"
 #include "platform/runtime/runtime.h"
+#include "platform/services/files.h"
 #include "state/settings.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"

@@ -1,6 +1,7 @@
 #include "state/settings.h"
 
 #include "platform/runtime/commands.h"
+#include "platform/services/files.h"
 
 std::string settings_file_path() {
     return get_program_directory() + "/设置.ini";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/service_result.h"
 #include "platform/runtime/shot_bytes.h"
 
 using WindowHandle = long long;
@@ -62,10 +63,9 @@ class Desktop {
     // The colour dialog; false when the user cancelled. Colours are 0x00BBGGRR.
     virtual bool ask_colour(int* colour) = 0;
     // One page to the default printer: the picture at (left, top), width x height, in
-    // the printer's units. Telling the user of a missing or failing printer is the
-    // desktop's part.
-    virtual void print_picture(const ShotBytes& picture, int left, int top, int width,
-                               int height) = 0;
+    // the printer's units. A missing or failing printer is reported, not told the user.
+    virtual ServiceResult print_picture(const ShotBytes& picture, int left, int top, int width,
+                                        int height) = 0;
     // Pointer motion and buttons anywhere on the screen; the pointer is also looked at
     // every `interval` ms, as a warped pointer makes no motion event.
     virtual void start_input_device(void (*motion)(), void (*button)(int code), int interval) = 0;

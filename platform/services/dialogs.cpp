@@ -54,26 +54,26 @@ bool ask_colour_with_dialog(int* colour) {
 // prints as large as it looked on the screen, on any printer. The printer's own dots
 // would shrink it to a fraction of that on a fine printer, and points would blow it up by
 // a third.
-std::string print_picture_on_default_printer(const ShotBytes& picture, int left, int top, int width,
-                                             int height) {
+ServiceResult print_picture_on_default_printer(const ShotBytes& picture, int left, int top,
+                                               int width, int height) {
     QPrinterInfo target = QPrinterInfo::defaultPrinter();
     if (target.isNull()) {
         QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
         if (printers.isEmpty()) {
-            return "没有找到打印机,无法打印。";
+            return {"没有找到打印机,无法打印。"};
         }
         target = printers.first();
     }
     QPrinter printer(target, QPrinter::HighResolution);
     // Without a printer behind it QPrinter quietly makes a PDF file with no name instead.
     if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat) {
-        return "打印机 " + target.printerName().toStdString() + " 无法使用。";
+        return {"打印机 " + target.printerName().toStdString() + " 无法使用。"};
     }
     return draw_picture_on_printer(printer, picture, left, top, width, height);
 }
 
-std::string draw_picture_on_printer(QPrinter& printer, const ShotBytes& picture, int left, int top,
-                                    int width, int height) {
+ServiceResult draw_picture_on_printer(QPrinter& printer, const ShotBytes& picture, int left,
+                                      int top, int width, int height) {
     std::string name = printer.printerName().toStdString();
     printer.setDocName("截图");
     // The picture's corner belongs at the page origin: the page keeps only the margins the
@@ -82,12 +82,12 @@ std::string draw_picture_on_printer(QPrinter& printer, const ShotBytes& picture,
     printer.setPageMargins(layout.minimumMargins(), layout.units());
     QPainter painter;
     if (!painter.begin(&printer)) {
-        return "打印机 " + name + " 无法开始打印。";
+        return {"打印机 " + name + " 无法开始打印。"};
     }
     painter.scale(printer.resolution() / 96.0, printer.resolution() / 96.0);
     painter.drawImage(QRectF(left, top, width, height), picture.image());
     if (!painter.end()) {
-        return "打印机 " + name + " 没有接受打印任务。";
+        return {"打印机 " + name + " 没有接受打印任务。"};
     }
     return {};
 }

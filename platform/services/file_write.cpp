@@ -157,7 +157,9 @@ WriteResult replace_whole(const std::string& path, std::string_view bytes, const
         error = failure_reason(errno);
     }
     if (!error.empty()) {
-        unlink(temporary.c_str());
+        // The write has failed already and says why; a temporary file left behind is
+        // only litter, with a name no one reads.
+        static_cast<void>(unlink(temporary.c_str()));
     }
     return {error};
 }
@@ -176,7 +178,7 @@ WriteResult write_in_place(const std::string& path, std::string_view bytes, Writ
     }
     struct stat now {};
     if (fstat(fd, &now) != 0 || !S_ISREG(now.st_mode)) {
-        close(fd);
+        static_cast<void>(close(fd));  // nothing was written through it
         return {"不是普通文件"};
     }
     const auto size = static_cast<off_t>(bytes.size());

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/service_result.h"
+
 // How a symbolic link at the path is taken.
 enum class WriteTarget {
     // A file of the program's own folder (settings, scratch file): whoever may write in
@@ -24,10 +26,7 @@ enum class WriteTarget {
 };
 
 // What a write achieved: an empty `error` when the file holds the new bytes, else why not.
-struct [[nodiscard]] WriteResult {
-    std::string error;
-    explicit operator bool() const { return error.empty(); }
-};
+using WriteResult = ServiceResult;
 
 WriteResult write_whole_file(const std::string& path, std::string_view bytes, WriteTarget target);
 

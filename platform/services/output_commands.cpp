@@ -3,7 +3,7 @@
 #include <QImage>
 #include <map>
 
-#include "platform/runtime/commands.h"
+#include "platform/runtime/desktop.h"
 #include "platform/runtime/runtime.h"
 
 namespace {
@@ -38,10 +38,6 @@ void open_common_dialog(ControlRef dialog) {
     write_control_property(dialog, props::file_name, chosen);
 }
 
-int load_picture_file(const std::string& path) {
-    return load_picture(read_file_bytes(path));
-}
-
 int load_picture(const ShotBytes& bytes) {
     if (bytes.image().isNull()) {
         return 0;
@@ -64,14 +60,15 @@ void printer_draw_picture(ControlRef printer, int picture, int left, int top, in
     pages[key_of(printer)] = Drawing{it->second, left, top, width, height};
 }
 
-void printer_job_command(ControlRef printer, bool send, bool, int, int) {
+ServiceResult printer_job_command(ControlRef printer, bool send, bool, int, int) {
     auto it = pages.find(key_of(printer));
     if (it == pages.end()) {
-        return;
+        return {};
     }
     Drawing page = it->second;
     pages.erase(it);
-    if (send) {
-        desktop().print_picture(page.picture, page.left, page.top, page.width, page.height);
+    if (!send) {
+        return {};
     }
+    return desktop().print_picture(page.picture, page.left, page.top, page.width, page.height);
 }

@@ -1,4 +1,6 @@
 #pragma once
+// PNG encoding of a picture, for the clipboard.
+
 #include <QByteArray>
 #include <atomic>
 

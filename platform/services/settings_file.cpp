@@ -1,6 +1,6 @@
-// The settings file: one item read or written at a time. A file from the original
-// Windows program is GBK, ours is UTF-8; each line is read as UTF-8 where it is valid and
-// as GBK otherwise, so a mixed file reads too.
+// The settings file: one item read or written at a time. Its lines are UTF-8 as this
+// program writes them, or GBK, as a Chinese-language editor may have saved the file; each
+// line is read as UTF-8 where it is valid and as GBK otherwise, so a mixed file reads too.
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/runtime/commands.h"
+#include "platform/services/files.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ bool valid_utf8(const std::string& s) {
     return true;
 }
 
-// A settings file written on the original system is GBK; everything else is UTF-8.
+// A line that is no valid UTF-8 is taken as GBK.
 std::string gbk_to_utf8(const std::string& in) {
     iconv_t cd = iconv_open("UTF-8", "GBK");
     // iconv's failure value is a pointer made from -1.
@@ -144,12 +144,13 @@ SettingsText read_settings_text(const std::string& file) {
         return {{}, std::strerror(errno)};
     }
     // What was opened may not be what was looked at.
+    // The file is only read: closing it cannot fail in a way that matters to what was read.
     if (fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode)) {
-        close(fd);
+        static_cast<void>(close(fd));
         return {};
     }
     if (entry.st_size > largest_settings_file) {
-        close(fd);
+        static_cast<void>(close(fd));
         return {{}, too_large};
     }
     constexpr auto most = static_cast<std::size_t>(largest_settings_file);
@@ -175,7 +176,7 @@ SettingsText read_settings_text(const std::string& file) {
             text.error = std::strerror(errno);
         }
     }
-    close(fd);
+    static_cast<void>(close(fd));
     text.bytes.resize(text.error.empty() ? got : 0);
     return text;
 }

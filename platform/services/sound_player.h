@@ -1,4 +1,6 @@
 #pragma once
+// Sound: a WAV held in memory played on the sound server.
+
 #include "platform/runtime/shot_bytes.h"
 
 // Plays a PCM WAV held in memory once, whole, while the caller goes on. Nothing here

@@ -401,12 +401,9 @@ class X11Desktop : public Desktop {
         return ask_save_file_name_with_dialog(filter, preset);
     }
     bool ask_colour(int* colour) override { return ask_colour_with_dialog(colour); }
-    void print_picture(const ShotBytes& picture, int left, int top, int width,
-                       int height) override {
-        std::string problem = print_picture_on_default_printer(picture, left, top, width, height);
-        if (!problem.empty()) {
-            show_message(problem, "");
-        }
+    ServiceResult print_picture(const ShotBytes& picture, int left, int top, int width,
+                                int height) override {
+        return print_picture_on_default_printer(picture, left, top, width, height);
     }
 
     void start_input_device(void (*motion)(), void (*button)(int code), int interval) override;

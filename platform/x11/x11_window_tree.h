@@ -1,5 +1,5 @@
 #pragma once
-// The windows of the X11 desktop as a Windows program sees them: the window under the
+// The windows of the X11 desktop as the user sees them: the window under the
 // pointer, its rectangle with the window manager's frame, its normal rectangle and its
 // parent. Colour-keyed overlays of our own are looked through and left out of grabs.
 // Internal to platform/.

@@ -13,6 +13,7 @@
 #include "platform/runtime/commands.h"
 #include "platform/runtime/qt_widgets.h"
 #include "platform/runtime/runtime.h"
+#include "platform/services/files.h"
 #include "state/settings.h"
 #include "state/shared_state.h"
 #include "support/scripted_desktop.h"

@@ -115,10 +115,14 @@ bool ScriptedDesktop::ask_colour(int* colour) {
     return true;
 }
 
-void ScriptedDesktop::print_picture(const ShotBytes& picture, int left, int top, int width,
-                                    int height) {
-    printed.push_back({picture, left, top, width, height});
+ServiceResult ScriptedDesktop::print_picture(const ShotBytes& picture, int left, int top, int width,
+                                             int height) {
     log.push_back("print");
+    if (!print_problem.empty()) {
+        return {print_problem};
+    }
+    printed.push_back({picture, left, top, width, height});
+    return {};
 }
 
 void ScriptedDesktop::start_input_device(void (*motion)(), void (*button)(int code), int interval) {

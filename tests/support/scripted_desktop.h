@@ -59,6 +59,8 @@ class ScriptedDesktop : public Desktop {
         int left, top, width, height;
     };
     std::vector<PrintedPage> printed;
+    // Why the printer takes no job; empty while it takes every page.
+    std::string print_problem;
     int grabs = 0;
     // Whether MainWindow-like windows were on the screen at the moment of each grab.
     std::vector<bool> main_window_visible_at_grab;
@@ -83,7 +85,8 @@ class ScriptedDesktop : public Desktop {
     void show_message(const std::string& text, const std::string& title) override;
     std::string ask_save_file_name(const std::string& filter, const std::string& preset) override;
     bool ask_colour(int* colour) override;
-    void print_picture(const ShotBytes& picture, int left, int top, int width, int height) override;
+    ServiceResult print_picture(const ShotBytes& picture, int left, int top, int width,
+                                int height) override;
     void start_input_device(void (*motion)(), void (*button)(int code), int interval) override;
     void keep_above(WindowHandle window, bool above) override { kept_above[window] = above; }
     void set_colour_key(WindowHandle window, int colour) override;

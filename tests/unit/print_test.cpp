@@ -59,6 +59,22 @@ TEST_F(PrintTest, TheShownPictureGoesOutAtThePageOriginAtItsPixelSizeAndLandsInT
     EXPECT_EQ(desk.printed.size(), 2u);
 }
 
+TEST_F(PrintTest, APrinterThatTakesNoJobIsReportedInOneMessage) {
+    start();
+    click(按钮_截取全屏);
+    desk.print_problem = "打印机 PDF 没有接受打印任务。";
+    click(按钮_打印);
+    EXPECT_TRUE(desk.printed.empty());
+    ASSERT_EQ(desk.messages.size(), 1u);
+    EXPECT_EQ(desk.messages[0].text, "打印机 PDF 没有接受打印任务。");
+    EXPECT_EQ(desk.messages[0].title, "");
+
+    desk.print_problem.clear();  // the next job goes out, without a word
+    click(按钮_打印);
+    EXPECT_EQ(desk.printed.size(), 1u);
+    EXPECT_EQ(desk.messages.size(), 1u);
+}
+
 TEST_F(PrintTest, AScratchFileThatCannotBeRewrittenStillPrintsTheShownShotAndStaysWhole) {
     ShotBytes earlier = ShotBytes::from_image(patterned_picture(20, 20));
     leave_in_scratch(earlier);
@@ -84,10 +100,10 @@ TEST_F(PrintTest, AScratchFileThatCannotBeRewrittenStillPrintsTheShownShotAndSta
 TEST(PrinterTest, WithNoPrinterTheUserIsToldSo) {
     // A print server that is not there: no printer at all.
     setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
-    std::string problem = print_picture_on_default_printer(
+    ServiceResult printed = print_picture_on_default_printer(
         ShotBytes::from_image(patterned_picture(10, 10)), 0, 0, 10, 10);
     unsetenv("CUPS_SERVER");
-    EXPECT_EQ(problem, "没有找到打印机,无法打印。");
+    EXPECT_EQ(printed.error, "没有找到打印机,无法打印。");
 }
 
 // The picture's corner belongs at the page origin: the page's margins are the device's
@@ -98,9 +114,9 @@ TEST(PrinterTest, ThePageMarginsAreTheDevicesLeast) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(folder.filePath("page.pdf"));
-    std::string problem = draw_picture_on_printer(
+    ServiceResult printed = draw_picture_on_printer(
         printer, ShotBytes::from_image(patterned_picture(40, 30)), 0, 0, 40, 30);
-    EXPECT_EQ(problem, "");
+    EXPECT_EQ(printed.error, "");
     QPageLayout layout = printer.pageLayout();
     QRect paper = layout.fullRectPixels(96);
     QRect paint = layout.paintRectPixels(96);

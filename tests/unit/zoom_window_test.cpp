@@ -161,7 +161,7 @@ TEST_F(ZoomWindowTest, SaveClosesTheWindowAfterTheDialogWhetherSavedOrCancelled)
         EXPECT_TRUE(ran_inside);
     }
     EXPECT_EQ(desk.save_dialogs.size(), 2u);
-    EXPECT_EQ(get_image_file_width(saved + ".jpg"), 800);
+    EXPECT_EQ(QImage(QString::fromStdString(saved + ".jpg")).width(), 800);
     EXPECT_TRUE(desk.messages.empty());
 }
 
