@@ -27,10 +27,35 @@ frame_shown_at() { # WxH+X+Y
     [[ -n $id ]] && xwininfo -id "$id" | grep -q IsViewable
 }
 # dumps OUT: the root window as import and as xwd see it.
+# The tooltip of 窗口, which may come up while the pointer rests on it, is another window
+# of its own: what lies under it is painted out of both dumps.
+tooltips() {
+    local id
+    for id in $(xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
+        xwininfo -id "$id" 2>/dev/null | awk '
+            /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+            /Width:/ { w = $NF } /Height:/ { h = $NF }
+            /Map State: IsViewable/ { shown = 1 } /Override Redirect State: yes/ { popup = 1 }
+            END { if (shown && popup && !(w == 169 && h == 142)) print x, y, w, h }'
+    done
+}
 dumps() {
+    local rects
+    rects=$(tooltips)
     e2e_screen_dump "$1-import.png"
     xwd -root -silent >"$1.xwd" || e2e_fail "xwd -root failed"
     "$IM_CONVERT" "xwd:$1.xwd" -alpha off "$1-xwd.png" || e2e_fail "cannot read $1.xwd"
+    rects+=$'\n'$(tooltips)
+    echo "$rects" >>"$E2E_TMP/tooltips.txt"
+}
+# paint_tooltips IMAGE: every tooltip seen at any dump painted out.
+paint_tooltips() {
+    local x y w h
+    while read -r x y w h; do
+        if [[ -n $h ]]; then
+            e2e_paint_rect "$1" "$x" "$y" "$w" "$h" "$1"
+        fi
+    done <"$E2E_TMP/tooltips.txt"
 }
 # same_in_box A B: the frame's designed rectangle (50,50 169x142) shows the same in both.
 same_in_box() {
@@ -60,6 +85,8 @@ frame_shown_at 169x142+50+50 || e2e_fail "the frame window left its designed pla
 for tool in import xwd; do
     e2e_paint_rect "$E2E_TMP/armed-$tool.png" "$fx" "$fy" "$fw" "$title_h" "$E2E_TMP/armed-$tool.png"
     e2e_paint_rect "$E2E_TMP/armed-$tool.png" $((mx + l)) $((my + t)) "$w" "$h" "$E2E_TMP/armed-$tool.png"
+    paint_tooltips "$E2E_TMP/armed-$tool.png"
+    paint_tooltips "$E2E_TMP/before-$tool.png"
     same_in_box "$E2E_TMP/armed-$tool.png" "$E2E_TMP/before-$tool.png" ||
         e2e_fail "$tool sees the empty frame window over the main window ($E2E_TMP/armed-$tool.png)"
 done
