@@ -34,7 +34,8 @@ xcb_connection_t* qt_connection() {
 
 // Sees every event of Qt's connection before Qt does. The input device's events that the
 // server sent before it are raised first, so that a click reaches the window pick before
-// it reaches a button; and an overlay that leaves the screen is forgotten.
+// it reaches a button; an overlay that leaves the screen is forgotten; and a window kept
+// above others is kept so again when it is mapped.
 class EventOrder : public QAbstractNativeEventFilter {
    public:
     EventOrder(xcb_connection_t* c, X11WindowTree* tree) : c_(c), tree_(tree) {}
@@ -57,6 +58,7 @@ class EventOrder : public QAbstractNativeEventFilter {
     xcb_connection_t* c_;
     X11WindowTree* tree_;
 };
+
 class X11Desktop : public Desktop {
    public:
     X11Desktop() : c_(qt_connection()), grabber_(c_) {
