@@ -4,8 +4,9 @@
 //   TakeScreenSnapshot: the program's own snapshot, for comparison;
 // - ClickToOverlayShown: from the click on "区域" until another client of the X server
 //   learns that the overlay is mapped (the 200 ms pause and the snapshot included). The goal is
-//   budget_ms: the pause plus 1.5 times the floor, the floor grabbed just before each click, under
-//   the same load; margin_ms is what is left of it (negative: over).
+//   budget_ms: the pause plus one cold grab, timed as the first grab after a pause as long as
+//   the capture's, just before each click and under the same load; margin_ms is what is left
+//   of it (negative: over).
 // - ClickToOverlayPainted: on until the overlay's own first picture is in the X server.
 // - RubberBandFrame: one `mouse_moved` while dragging, handled, painted and in the server.
 
@@ -144,17 +145,14 @@ void BM_TakeScreenSnapshot(benchmark::State& state) {
 void BM_ClickToOverlayShown(benchmark::State& state) {
     RootGrab root;
     MapWatcher watcher;
-    double floor = 0;
+    double cold = 0;
     double taken = 0;
     for (auto _ : state) {
-        // The server has finished with the last capture; the middle of five grabs.
+        // The server has finished with the last capture; then it idles as long as the
+        // capture pauses before the grab.
         sync_with_server();
-        double grabs[5];
-        for (double& g : grabs) {
-            g = root.grab();
-        }
-        std::nth_element(grabs, grabs + 2, grabs + 5);
-        floor = grabs[2];
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cold = root.grab();
         watcher.forget();
         Clock::time_point start = Clock::now();
         click_region_button();
@@ -167,9 +165,9 @@ void BM_ClickToOverlayShown(benchmark::State& state) {
         state.SetIterationTime(taken / 1000);
         end_capture();
     }
-    state.counters["floor_ms"] = floor;
-    state.counters["budget_ms"] = 200 + 1.5 * floor;
-    state.counters["margin_ms"] = 200 + 1.5 * floor - taken;
+    state.counters["cold_grab_ms"] = cold;
+    state.counters["budget_ms"] = 200 + cold;
+    state.counters["margin_ms"] = 200 + cold - taken;
 }
 
 void BM_ClickToOverlayPainted(benchmark::State& state) {

@@ -12,8 +12,8 @@ run_packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev
     qt6-translations-l10n
     # X11 access of our own, and the JPEG encoder
-    libxcb1-dev libxcb-shm0-dev libxcb-xinput-dev libxcb-xfixes0-dev
-    libxcb-shape0-dev libxcb-composite0-dev libxcb-damage0-dev
+    libxcb1-dev libxcb-shm0-dev libxcb-xinput-dev
+    libxcb-shape0-dev libxcb-composite0-dev
     libturbojpeg0-dev
     # the clipboard's PNG: zlib for its compressed stream
     zlib1g-dev

@@ -1,4 +1,6 @@
 #pragma once
+// The X11 desktop: the Desktop interface on the X server, put together from the screen
+// grabber, window tree, input device, window-manager hints and clipboard owner beside it.
 #include <memory>
 
 #include "platform/runtime/desktop.h"

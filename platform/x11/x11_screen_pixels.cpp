@@ -1,8 +1,9 @@
 #include "platform/x11/x11_screen_pixels.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
+
+#include "platform/x11/xcb_reply.h"
 
 std::size_t X11ScreenPixels::row_bytes(int width) const {
     const std::size_t bits = static_cast<std::size_t>(width) * layout.bits_per_pixel;
@@ -60,23 +61,22 @@ void read_colour_map(xcb_connection_t* c, const xcb_screen_t* screen, X11ScreenP
     for (std::size_t i = 0; i < values.size(); ++i) {
         values[i] = static_cast<uint32_t>(i);
     }
-    xcb_query_colors_reply_t* reply = xcb_query_colors_reply(
+    Reply<xcb_query_colors_reply_t> reply(xcb_query_colors_reply(
         c,
         xcb_query_colors(c, screen->default_colormap, static_cast<uint32_t>(values.size()),
                          values.data()),
-        nullptr);
+        nullptr));
     std::vector<std::uint32_t>& palette = pixels->layout.palette;
     palette.assign(values.size(), 0);
-    if (reply == nullptr) {
+    if (!reply) {
         return;
     }
-    const xcb_rgb_t* colours = xcb_query_colors_colors(reply);
-    const int count = xcb_query_colors_colors_length(reply);
+    const xcb_rgb_t* colours = xcb_query_colors_colors(reply.get());
+    const int count = xcb_query_colors_colors_length(reply.get());
     // The map holds 16 bits a colour.
     auto to_8_bits = [](uint16_t v) { return static_cast<std::uint32_t>((v + 128) / 257); };
     for (int i = 0; i < count && i < static_cast<int>(palette.size()); ++i) {
         palette[i] = to_8_bits(colours[i].red) << 16 | to_8_bits(colours[i].green) << 8 |
                      to_8_bits(colours[i].blue);
     }
-    std::free(reply);
 }

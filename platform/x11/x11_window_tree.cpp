@@ -9,23 +9,9 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/x11/xcb_reply.h"
+
 namespace {
-
-template <class T>
-struct FreeReply {
-    void operator()(T* p) const { std::free(p); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply<T>>;
-
-xcb_atom_t intern(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
-    Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, cookie, nullptr));
-    return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
-xcb_intern_atom_cookie_t ask_atom(xcb_connection_t* c, const char* name) {
-    return xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-}
 
 // Far enough to take a shape off any screen and short of the 16-bit limit.
 constexpr int16_t shape_away = -20000;
@@ -34,18 +20,15 @@ constexpr int16_t shape_away = -20000;
 
 X11WindowTree::X11WindowTree(xcb_connection_t* c, xcb_screen_t* screen)
     : c_(c), root_(screen->root) {
-    auto wm_state = ask_atom(c, "WM_STATE");
-    auto extents = ask_atom(c, "_NET_FRAME_EXTENTS");
-    auto state = ask_atom(c, "_NET_WM_STATE");
-    auto vert = ask_atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
-    auto horz = ask_atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
-    auto full = ask_atom(c, "_NET_WM_STATE_FULLSCREEN");
-    wm_state_ = intern(c, wm_state);
-    frame_extents_ = intern(c, extents);
-    net_wm_state_ = intern(c, state);
-    maximised_vert_ = intern(c, vert);
-    maximised_horz_ = intern(c, horz);
-    fullscreen_ = intern(c, full);
+    know_atoms(c,
+               {"WM_STATE", "_NET_FRAME_EXTENTS", "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
+                "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_FULLSCREEN"});
+    wm_state_ = atom(c, "WM_STATE");
+    frame_extents_ = atom(c, "_NET_FRAME_EXTENTS");
+    net_wm_state_ = atom(c, "_NET_WM_STATE");
+    maximised_vert_ = atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+    maximised_horz_ = atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    fullscreen_ = atom(c, "_NET_WM_STATE_FULLSCREEN");
 
     watch_ = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(watch_) != 0) {

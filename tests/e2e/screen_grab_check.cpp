@@ -1,13 +1,12 @@
-// The screen grab that follows a pause shows the screen as it is at that moment, whatever
-// another client drew, moved or mapped after the pause's last grab ahead. Runs on a real
-// X server: test_screen_after_pause.sh starts one.
+// A grab of the screen shows the screen as it is at that moment, whatever another client
+// drew, moved or unmapped since the grab before, and a shot still held keeps its pixels
+// while the next is grabbed. Runs on a real X server: test_screen_grab.sh starts one.
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QImage>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -106,26 +105,27 @@ bool same_pixels(const QImage& a, const QImage& b) {
     return true;
 }
 
-struct AfterPause {
+struct Change {
     const char* what;
     std::function<void(OtherClient&)> act;
 };
 
-TEST(ScreenAfterPause, IsTheScreenAsItIsAtTheGrab) {
+TEST(ScreenGrab, IsTheScreenAsItIsAtTheGrab) {
     std::unique_ptr<Desktop> desktop = make_x11_desktop();
     OtherClient other;
-    const AfterPause cases[] = {
+    const Change cases[] = {
         {"nothing drawn", [](OtherClient&) {}},
         {"a square filled in a window", [](OtherClient& o) { o.fill_square(); }},
         {"a window moved", [](OtherClient& o) { o.move(); }},
         {"a window unmapped", [](OtherClient& o) { o.unmap(); }},
         {"the desktop itself painted", [](OtherClient& o) { o.paint_root_corner(); }},
     };
-    for (const AfterPause& c : cases) {
+    for (const Change& c : cases) {
         SCOPED_TRACE(c.what);
         other.reset();
         QImage before = other.screen_now();
-        desktop->wait(80, std::chrono::steady_clock::now());
+        // The grab before the change, so that a stale buffer would show.
+        ASSERT_FALSE(desktop->grab_screen().empty());
         c.act(other);
         QImage expected = other.screen_now();
         ShotBytes shot = desktop->grab_screen();
@@ -136,17 +136,17 @@ TEST(ScreenAfterPause, IsTheScreenAsItIsAtTheGrab) {
     }
 }
 
-// Any other grab after a pause leaves the screen grabbed ahead alone, and the grab of
-// the screen after it is fresh.
-TEST(ScreenAfterPause, OnlyTheFirstGrabAfterThePauseTakesTheScreenGrabbedAhead) {
+// Shots are grabbed into pooled buffers: one still held is not grabbed over.
+TEST(ScreenGrab, AShotStillHeldKeepsItsPixels) {
     std::unique_ptr<Desktop> desktop = make_x11_desktop();
     OtherClient other;
     other.reset();
-    desktop->wait(80, std::chrono::steady_clock::now());
+    QImage at_first = other.screen_now();
     ShotBytes first = desktop->grab_screen();
     other.fill_square();
     ShotBytes second = desktop->grab_screen();
     EXPECT_TRUE(same_pixels(second.image(), other.screen_now()));
+    EXPECT_TRUE(same_pixels(first.image(), at_first));
     EXPECT_FALSE(same_pixels(first.image(), second.image()));
 }
 
@@ -155,7 +155,7 @@ TEST(ScreenAfterPause, OnlyTheFirstGrabAfterThePauseTakesTheScreenGrabbedAhead) 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() != "xcb") {
-        std::fprintf(stderr, "needs an X server: run it through test_screen_after_pause.sh\n");
+        std::fprintf(stderr, "needs an X server: run it through test_screen_grab.sh\n");
         return 1;
     }
     testing::InitGoogleTest(&argc, argv);

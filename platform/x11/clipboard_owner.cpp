@@ -1,4 +1,4 @@
-#include "platform/x11/clipboard_picture.h"
+#include "platform/x11/clipboard_owner.h"
 
 #include <malloc.h>
 #include <poll.h>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/services/png_writer.h"
+#include "platform/x11/xcb_reply.h"
 
 namespace {
 
@@ -95,14 +96,6 @@ struct Owner {
 
 Owner owner;
 
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    xcb_atom_t a = r != nullptr ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    free(r);
-    return a;
-}
-
 void read_events();
 void answer_waiting();
 
@@ -115,18 +108,21 @@ bool connect_owner() {
         xcb_disconnect(c);
         return false;
     }
+    know_atoms(
+        c, {"CLIPBOARD", "TARGETS", "TIMESTAMP", "MULTIPLE", "SAVE_TARGETS", "CLIPBOARD_MANAGER",
+            "INCR", "image/png", "ATOM_PAIR", "_LANYING_TIME", "_LANYING_SAVE_TARGETS"});
     Atoms& a = owner.atom;
-    a.clipboard = intern(c, "CLIPBOARD");
-    a.targets = intern(c, "TARGETS");
-    a.timestamp = intern(c, "TIMESTAMP");
-    a.multiple = intern(c, "MULTIPLE");
-    a.save_targets = intern(c, "SAVE_TARGETS");
-    a.manager = intern(c, "CLIPBOARD_MANAGER");
-    a.incr = intern(c, "INCR");
-    a.png = intern(c, "image/png");
-    a.atom_pair = intern(c, "ATOM_PAIR");
-    a.time_probe = intern(c, "_LANYING_TIME");
-    a.save_list = intern(c, "_LANYING_SAVE_TARGETS");
+    a.clipboard = atom(c, "CLIPBOARD");
+    a.targets = atom(c, "TARGETS");
+    a.timestamp = atom(c, "TIMESTAMP");
+    a.multiple = atom(c, "MULTIPLE");
+    a.save_targets = atom(c, "SAVE_TARGETS");
+    a.manager = atom(c, "CLIPBOARD_MANAGER");
+    a.incr = atom(c, "INCR");
+    a.png = atom(c, "image/png");
+    a.atom_pair = atom(c, "ATOM_PAIR");
+    a.time_probe = atom(c, "_LANYING_TIME");
+    a.save_list = atom(c, "_LANYING_SAVE_TARGETS");
 
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     owner.window = xcb_generate_id(c);
@@ -324,18 +320,17 @@ bool convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property);
 // MULTIPLE: the property holds pairs of target and property; a pair that fails is
 // written back with its target as None.
 bool convert_multiple(xcb_window_t requestor, xcb_atom_t property) {
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
+    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
         owner.c,
         xcb_get_property(owner.c, 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16),
-        nullptr);
-    if (r == nullptr || r->format != 32) {
-        free(r);
+        nullptr));
+    if (!r || r->format != 32) {
         return false;
     }
-    auto* values = static_cast<xcb_atom_t*>(xcb_get_property_value(r));
-    std::vector<xcb_atom_t> pairs(values, values + xcb_get_property_value_length(r) / 4);
+    auto* values = static_cast<xcb_atom_t*>(xcb_get_property_value(r.get()));
+    std::vector<xcb_atom_t> pairs(values, values + xcb_get_property_value_length(r.get()) / 4);
     xcb_atom_t type = r->type;
-    free(r);
+    r.reset();
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
         if (pairs[i] == owner.atom.multiple || !convert(requestor, pairs[i], pairs[i + 1])) {
             pairs[i] = XCB_NONE;
@@ -509,11 +504,9 @@ void hand_over_clipboard_picture() {
     if (!owner.holding) {
         return;
     }
-    xcb_get_selection_owner_reply_t* manager = xcb_get_selection_owner_reply(
-        owner.c, xcb_get_selection_owner(owner.c, owner.atom.manager), nullptr);
-    bool has_manager = manager != nullptr && manager->owner != XCB_NONE;
-    free(manager);
-    if (!has_manager) {
+    Reply<xcb_get_selection_owner_reply_t> manager(xcb_get_selection_owner_reply(
+        owner.c, xcb_get_selection_owner(owner.c, owner.atom.manager), nullptr));
+    if (!manager || manager->owner == XCB_NONE) {
         return;
     }
     // The manager is asked to save our one real target; while it reads it, we serve it.
