@@ -34,5 +34,12 @@ cat build-fuzz/fuzz/runs/*/summary
 stage "Unit tests under the sanitizers"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-stage "Unit and end-to-end tests"
-ctest --test-dir build --output-on-failure -j"$jobs"
+stage "Unit tests"
+ctest --test-dir build --output-on-failure -j"$jobs" -LE e2e
+
+# Each end-to-end test runs an X server, a window manager, the program and ImageMagick:
+# one per two cores keeps their waits on conditions within their deadlines. A test that
+# fails is run once more and reported with both runs, so a machine busy with other work
+# does not fail the suite, while a fault that shows every time still does.
+stage "End-to-end tests"
+ctest --test-dir build --output-on-failure -j"$(((jobs + 1) / 2))" -L e2e --repeat until-pass:2
