@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "platform/runtime/desktop.h"
 #include "platform/runtime/shot_bytes.h"
-#include "platform/runtime/winapi.h"
 
 // The latest full-screen or window shot; the source of the clipboard copy.
 extern ShotBytes current_shot;
@@ -17,7 +17,8 @@ extern int pick_event_count;
 extern long long pick_target_window;
 extern int pick_target_width;
 extern int pick_target_height;
-extern WINDOWPLACEMENT pick_placement;
+// The normal rectangle of the window under the pointer, as last read.
+extern ScreenRect pick_normal_rect;
 
 // region capture
 extern int region_dragging;
