@@ -1,5 +1,8 @@
 #include "state/shared_state.h"
 
+#include "platform/runtime/runtime.h"
+#include "windows/window_refs.h"
+
 ShotBytes current_shot;
 ShotBytes capture_sound;
 
@@ -24,4 +27,8 @@ void release_globals() {
     capture_sound = {};
     editor_tool.clear();
     pick_normal_rect = {};
+}
+
+bool has_shot() {
+    return !read_control_property(main_window::截图效果图片框, props::picture).empty();
 }

@@ -11,6 +11,10 @@ extern ShotBytes current_shot;
 // The capture sound, a WAV file carried in the program.
 extern ShotBytes capture_sound;
 
+// Whether the main window's preview shows a shot, the one that zooming, editing, saving
+// and printing work on.
+bool has_shot();
+
 // window pick
 extern int pick_armed;
 extern int pick_event_count;
