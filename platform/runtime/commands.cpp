@@ -53,8 +53,7 @@ bool get_window_rect(long long window, ScreenRect* rect) {
     return desktop().window_rect(window, rect);
 }
 bool get_window_normal_rect(long long window, ScreenRect* rect) {
-    int show_command = 0;
-    return desktop().window_normal_rect(window, rect, &show_command);
+    return desktop().window_normal_rect(window, rect);
 }
 long long get_window_parent(long long window) {
     return desktop().window_parent(window);
