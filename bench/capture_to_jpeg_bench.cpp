@@ -65,8 +65,8 @@ class AnsweredSaveDesktop : public Desktop {
     bool window_rect(WindowHandle window, ScreenRect* rect) override {
         return x11_->window_rect(window, rect);
     }
-    bool window_normal_rect(WindowHandle window, ScreenRect* rect, int* show_command) override {
-        return x11_->window_normal_rect(window, rect, show_command);
+    bool window_normal_rect(WindowHandle window, ScreenRect* rect) override {
+        return x11_->window_normal_rect(window, rect);
     }
     WindowHandle window_parent(WindowHandle window) override { return x11_->window_parent(window); }
     void wait(int milliseconds, std::chrono::steady_clock::time_point from) override {

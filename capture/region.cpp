@@ -6,7 +6,6 @@
 #include "platform/runtime/canvas.h"
 #include "platform/runtime/commands.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/winapi.h"
 #include "state/settings.h"
 #include "state/shared_state.h"
 #include "windows/handlers.h"
@@ -21,7 +20,12 @@ namespace {
 // The overlay covers the screen that the frozen picture shows, yet the held button takes
 // the pointer past its edges (onto another monitor, where there is one): the selection's
 // corner stays on the frozen picture, so the shot holds nothing it does not show.
-POINT on_frozen_picture(int x, int y) {
+struct Point {
+    int x;
+    int y;
+};
+
+Point on_frozen_picture(int x, int y) {
     return {std::clamp(x, 0, read_control_property(画板, props::width)),
             std::clamp(y, 0, read_control_property(画板, props::height))};
 }
@@ -58,19 +62,18 @@ void on_region_canvas_mouse_move(int x, int y, int) {
     if (region_dragging == 0) {
         return;
     }
-    POINT corner = on_frozen_picture(x, y);
+    Point corner = on_frozen_picture(x, y);
     canvas_clear(画板);
     canvas_draw_rectangle(画板, region_anchor_x, region_anchor_y, corner.x, corner.y);
 }
 
 void on_region_canvas_mouse_up(int x, int y, int) {
     region_dragging = 0;
-    POINT corner = on_frozen_picture(x, y);
-    RECT selection_rect{region_anchor_x, region_anchor_y, corner.x, corner.y};
-    int left = std::min(selection_rect.left, selection_rect.right);
-    int top = std::min(selection_rect.top, selection_rect.bottom);
-    int width = num::truncate(absolute_value(selection_rect.right - selection_rect.left));
-    int height = num::truncate(absolute_value(selection_rect.bottom - selection_rect.top));
+    Point corner = on_frozen_picture(x, y);
+    int left = std::min(region_anchor_x, corner.x);
+    int top = std::min(region_anchor_y, corner.y);
+    int width = num::truncate(absolute_value(corner.x - region_anchor_x));
+    int height = num::truncate(absolute_value(corner.y - region_anchor_y));
 
     apply_sound_rule();
     write_control_property(后台画板, props::width, width);

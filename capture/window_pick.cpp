@@ -5,7 +5,6 @@
 #include "capture/capture_end.h"
 #include "platform/runtime/commands.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/winapi.h"
 #include "state/settings.h"
 #include "state/shared_state.h"
 #include "windows/handlers.h"
@@ -58,9 +57,9 @@ void on_pick_frame_window_created() {
     }
     write_control_property(画板1, width, 0);
     write_control_property(画板1, height, 0);
-    long long h = get_window_handle(PickFrameWindow);
-    SetWindowLongA(h, GWL_EXSTYLE, bitwise_or(GetWindowLongA(h, GWL_EXSTYLE), WS_EX_LAYERED));
-    SetLayeredWindowAttributes(h, 0x00FF00FF, 200, LWA_COLORKEY);
+    // Every pixel of the key colour is transparent, so only the red edges and the snapshot
+    // will show.
+    set_window_colour_key(get_window_handle(PickFrameWindow), 0x00FF00FF);
 }
 
 void on_input_device_tick() {
@@ -69,14 +68,14 @@ void on_input_device_tick() {
     if (pick_target_window == previous) {
         return;
     }
-    pick_placement.length = sizeof(WINDOWPLACEMENT);
-    GetWindowPlacement(pick_target_window, &pick_placement);
-    const RECT& normal = pick_placement.rcNormalPosition;
+    // A failed query keeps the rectangle of the window before.
+    get_window_normal_rect(pick_target_window, &pick_normal_rect);
+    const ScreenRect& normal = pick_normal_rect;
     double w = static_cast<double>(normal.right) - normal.left;
     double h = static_cast<double>(normal.bottom) - normal.top;
 
     // A child window is framed only when it spans the screen's height or width.
-    if (GetParent(pick_target_window) != 0 && !num::equal(h, get_screen_height()) &&
+    if (get_window_parent(pick_target_window) != 0 && !num::equal(h, get_screen_height()) &&
         !num::equal(w, get_screen_width())) {
         return;
     }
@@ -143,8 +142,9 @@ void on_input_device_button(int code, int /*state*/) {
     pick_target_window = get_window_under_pointer();
     if (pick_target_window != get_window_handle(main_window::按钮_截取窗口)) {
         write_control_property(main_window::编辑框1, content, to_text(pick_target_window));
-        RECT r{};
-        GetWindowRect(pick_target_window, &r);
+        // A failed query leaves the rectangle zeroed: the capture runs at 0 x 0.
+        ScreenRect r{};
+        get_window_rect(pick_target_window, &r);
         pick_target_width = num::truncate(static_cast<double>(r.right) - r.left);
         pick_target_height = num::truncate(static_cast<double>(r.bottom) - r.top);
         capture_picked_window();

@@ -46,7 +46,7 @@ void follow_front_canvas(Property<int> property) {
 }  // namespace
 
 void on_edit_click() {
-    if (read_control_property(截图效果图片框, picture).empty()) {
+    if (!has_shot()) {
         show_message_box("没有截图,不能编辑!", 0);
         return;
     }

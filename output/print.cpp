@@ -4,6 +4,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/services/files.h"
 #include "platform/services/output_commands.h"
+#include "state/shared_state.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"
 
@@ -11,7 +12,7 @@ using namespace props;
 using namespace main_window;
 
 void on_print_click() {
-    if (read_control_property(截图效果图片框, picture).empty()) {
+    if (!has_shot()) {
         show_message_box("您还没有截图呢!", 0);
         return;
     }

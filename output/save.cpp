@@ -6,6 +6,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/services/jpeg_writer.h"
 #include "platform/services/output_commands.h"
+#include "state/shared_state.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"
 
@@ -18,7 +19,7 @@ std::string jpeg_file_name(const std::string& chosen) {
 }
 
 void save_shot() {
-    if (read_control_property(截图效果图片框, picture).empty()) {
+    if (!has_shot()) {
         show_message_box("您还没有截图呢!", 0);
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "platform/runtime/commands.h"
 #include "platform/runtime/runtime.h"
+#include "state/shared_state.h"
 #include "windows/handlers.h"
 #include "windows/window_refs.h"
 
@@ -13,10 +14,6 @@ namespace {
 
 constexpr int red = 0x000000FF;
 constexpr int green = 0x0000FF00;
-
-bool has_shot() {
-    return !read_control_property(main_window::截图效果图片框, picture).empty();
-}
 
 // At most one zoom window; the main window stops covering it and stays that way.
 void open_zoom_window() {

@@ -1,5 +1,8 @@
 #include "state/shared_state.h"
 
+#include "platform/runtime/runtime.h"
+#include "windows/window_refs.h"
+
 ShotBytes current_shot;
 ShotBytes capture_sound;
 
@@ -8,7 +11,7 @@ int pick_event_count = 0;
 long long pick_target_window = 0;
 int pick_target_width = 0;
 int pick_target_height = 0;
-WINDOWPLACEMENT pick_placement{};
+ScreenRect pick_normal_rect{};
 
 int region_dragging = 0;
 int region_anchor_x = 0;
@@ -23,5 +26,9 @@ void release_globals() {
     current_shot = {};
     capture_sound = {};
     editor_tool.clear();
-    pick_placement = {};
+    pick_normal_rect = {};
+}
+
+bool has_shot() {
+    return !read_control_property(main_window::截图效果图片框, props::picture).empty();
 }

@@ -49,10 +49,22 @@ int get_screen_height() {
 long long get_window_under_pointer() {
     return desktop().window_under_pointer();
 }
+bool get_window_rect(long long window, ScreenRect* rect) {
+    return desktop().window_rect(window, rect);
+}
+bool get_window_normal_rect(long long window, ScreenRect* rect) {
+    return desktop().window_normal_rect(window, rect);
+}
+long long get_window_parent(long long window) {
+    return desktop().window_parent(window);
+}
 void wait_milliseconds(int milliseconds) {
     auto from = std::chrono::steady_clock::now();
     do_work_put_off_to_pause();
     desktop().wait(milliseconds, from);
+}
+void set_clipboard_picture(const ShotBytes& picture) {
+    desktop().set_clipboard_picture(picture);
 }
 void play_sound_bytes(const ShotBytes& wav) {
     desktop().play_sound(wav);

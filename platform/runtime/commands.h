@@ -25,9 +25,19 @@ std::vector<ProcessRecord> list_processes();
 int get_screen_width();
 int get_screen_height();
 long long get_window_under_pointer();
+// The window as shown, frame included; false, with `rect` untouched, when there is no such
+// window.
+bool get_window_rect(long long window, ScreenRect* rect);
+// The window's restored (normal) rectangle where the window manager tells it, else the
+// current one; false, with `rect` untouched, when there is no such window.
+bool get_window_normal_rect(long long window, ScreenRect* rect);
+// 0 for a top-level window.
+long long get_window_parent(long long window);
 void wait_milliseconds(int milliseconds);
 
-// sound and dialogs
+// clipboard, sound and dialogs
+// The picture becomes the clipboard's content; an empty one empties the clipboard.
+void set_clipboard_picture(const ShotBytes& picture);
 void play_sound_bytes(const ShotBytes& wav);
 void show_message_box(const std::string& message, int buttons, const std::string& title = "");
 

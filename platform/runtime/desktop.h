@@ -43,7 +43,7 @@ class Desktop {
     // The window as shown, frame included; false when there is no such window.
     virtual bool window_rect(WindowHandle window, ScreenRect* rect) = 0;
     // The restored rectangle where the window manager tells it, else the current one.
-    virtual bool window_normal_rect(WindowHandle window, ScreenRect* rect, int* show_command) = 0;
+    virtual bool window_normal_rect(WindowHandle window, ScreenRect* rect) = 0;
     virtual WindowHandle window_parent(WindowHandle window) = 0;
 
     // time

@@ -79,6 +79,3 @@ double arc_tangent(double x) {
 double round_number(double x) {
     return std::round(x);
 }
-std::int32_t bitwise_or(std::int32_t a, std::int32_t b) {
-    return a | b;
-}

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <string>
 
 namespace num {
@@ -45,4 +44,3 @@ double cosine(double x);
 double arc_tangent(double x);
 // Nearest whole number, halves away from zero.
 double round_number(double x);
-std::int32_t bitwise_or(std::int32_t a, std::int32_t b);

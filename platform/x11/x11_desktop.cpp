@@ -153,8 +153,8 @@ class X11Desktop : public Desktop {
         return tree_ != nullptr && tree_->window_rect(window, rect);
     }
 
-    bool window_normal_rect(WindowHandle window, ScreenRect* rect, int* show_command) override {
-        return tree_ != nullptr && tree_->window_normal_rect(window, rect, show_command);
+    bool window_normal_rect(WindowHandle window, ScreenRect* rect) override {
+        return tree_ != nullptr && tree_->window_normal_rect(window, rect);
     }
 
     WindowHandle window_parent(WindowHandle window) override {

@@ -350,7 +350,7 @@ bool X11WindowTree::window_rect(WindowHandle window, ScreenRect* rect) {
 // Window managers keep a maximised window's restored geometry to themselves. It is the
 // rectangle last seen while the window was not maximised, else the one that the program
 // asked for in its size hints, else the current one.
-bool X11WindowTree::window_normal_rect(WindowHandle window, ScreenRect* rect, int* show_command) {
+bool X11WindowTree::window_normal_rect(WindowHandle window, ScreenRect* rect) {
     if (window <= 0 || window > 0xFFFFFFFFLL) {
         return false;
     }
@@ -360,14 +360,12 @@ bool X11WindowTree::window_normal_rect(WindowHandle window, ScreenRect* rect, in
         return false;
     }
     if (!g.maximised) {
-        *show_command = 1;  // SW_SHOWNORMAL
         if (g.managed) {
             last_normal_[w] = g.outer;
         }
         *rect = g.outer;
         return true;
     }
-    *show_command = 3;  // SW_SHOWMAXIMIZED
     auto seen = last_normal_.find(w);
     if (seen != last_normal_.end()) {
         *rect = seen->second;

@@ -22,7 +22,7 @@ class X11WindowTree {
 
     WindowHandle window_under_pointer();
     bool window_rect(WindowHandle window, ScreenRect* rect);
-    bool window_normal_rect(WindowHandle window, ScreenRect* rect, int* show_command);
+    bool window_normal_rect(WindowHandle window, ScreenRect* rect);
     WindowHandle window_parent(WindowHandle window);
 
     // A colour-keyed window of ours: the pointer looks through it and grabs leave it out.

@@ -33,7 +33,7 @@ class AppTest : public ::testing::Test {
         pick_target_window = 0;
         pick_target_width = 0;
         pick_target_height = 0;
-        pick_placement = {};
+        pick_normal_rect = {};
         region_dragging = 0;
         region_anchor_x = 0;
         region_anchor_y = 0;

@@ -50,13 +50,12 @@ bool ScriptedDesktop::window_rect(WindowHandle window, ScreenRect* rect) {
     return true;
 }
 
-bool ScriptedDesktop::window_normal_rect(WindowHandle window, ScreenRect* rect, int* show_command) {
+bool ScriptedDesktop::window_normal_rect(WindowHandle window, ScreenRect* rect) {
     auto it = windows.find(window);
     if (it == windows.end()) {
         return false;
     }
     *rect = it->second.normal_rect;
-    *show_command = 1;
     return true;
 }
 

@@ -76,7 +76,7 @@ class ScriptedDesktop : public Desktop {
     ShotBytes grab_window(WindowHandle window, int width, int height) override;
     WindowHandle window_under_pointer() override { return under_pointer; }
     bool window_rect(WindowHandle window, ScreenRect* rect) override;
-    bool window_normal_rect(WindowHandle window, ScreenRect* rect, int* show_command) override;
+    bool window_normal_rect(WindowHandle window, ScreenRect* rect) override;
     WindowHandle window_parent(WindowHandle window) override;
     void wait(int milliseconds, std::chrono::steady_clock::time_point from) override;
     void window_hidden(WindowHandle window) override;

@@ -209,9 +209,8 @@ TEST_F(WindowPickTest, TrackingRunsWithoutAPickButLaysNoFrame) {
     start();
     point_at(editor);
     EXPECT_EQ(pick_target_window, editor);
-    EXPECT_EQ(pick_placement.length, 44u);
-    EXPECT_EQ(pick_placement.rcNormalPosition.left, 200);
-    EXPECT_EQ(pick_placement.rcNormalPosition.bottom, 450);
+    EXPECT_EQ(pick_normal_rect.left, 200);
+    EXPECT_EQ(pick_normal_rect.bottom, 450);
     EXPECT_EQ(desk.grabs, 0);
     // Button events do nothing while no pick is armed.
     left_click();
