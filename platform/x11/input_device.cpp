@@ -110,7 +110,7 @@ void start_input_device(void (*motion)(), void (*button)(int code), int interval
         return;
     }
     // The server speaks XInput 2 to a client only once asked for it.
-    Reply<xcb_input_xi_query_version_reply_t>(
+    Reply<xcb_input_xi_query_version_reply_t> version(
         xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
     struct {
         xcb_input_event_mask_t head;
