@@ -7,10 +7,12 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 mapfile -t sources < <(git ls-files 'app/*.cpp' 'shell/*.cpp' 'capture/*.cpp' 'editor/*.cpp' \
     'output/*.cpp' 'windows/*.cpp' 'state/*.cpp' 'platform/*.cpp')
+# Control and window references are three words of names, passed by value as the handles
+# they stand for; cppcheck would have each taken by reference.
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 cppcheck --enable=warning,performance,portability --std=c++20 --inline-suppr --quiet \
-    -j"$(nproc)" -I . --suppress=missingIncludeSystem \
+    -j"$(nproc)" -I . --suppress=missingIncludeSystem --suppress=passedByValue \
     --template='{file}:{line}: {severity}: {message} [{id}]' "${sources[@]}" 2>"$report" || true
 unreadable=$(grep -c 'Neither unicode nor extended ascii is supported' "$report" || true)
 findings=$(grep -v 'Neither unicode nor extended ascii is supported' "$report" | grep -c ': ' || true)
