@@ -20,15 +20,8 @@ done
 [[ -x $build/app/lanying ]] || { echo "build first: $build/app/lanying is missing" >&2; exit 1; }
 
 tmp=$(mktemp -d)
-pids=()
-stop_desktop() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    pids=()
-}
+# shellcheck source=bench/desktop.sh
+source "$here/desktop.sh"
 trap 'stop_desktop; rm -rf "$tmp"' EXIT
 mkdir -m 700 "$tmp/runtime" "$tmp/program"
 export XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=xcb
@@ -38,14 +31,6 @@ program=$tmp/program/lanying-paste-$$
 cp "$build/app/lanying" "$program"
 printf '[截图时声音]\r\n是否播放=假\r\n' >"$tmp/program/设置.ini"
 
-wait_for() { # SECONDS CMD...
-    local deadline=$(($(date +%s) + $1))
-    shift
-    until "$@"; do
-        (($(date +%s) < deadline)) || { echo "timed out waiting for: $*" >&2; exit 1; }
-        sleep 0.01
-    done
-}
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 offers_png() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png; }
 # paste: prints the milliseconds from xclip's start to its end, the PNG kept in $tmp/paste.png.
@@ -61,17 +46,7 @@ median() { python3 -c "import statistics, sys; print(f'{statistics.median(map(fl
 declare -A fig
 for size in 1920x1080 3840x2160; do
     echo "== $size" >&2
-    : >"$tmp/display"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -noreset -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-    pids+=($!)
-    wait_for 10 test -s "$tmp/display"
-    export DISPLAY=:$(cat "$tmp/display")
-    openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-    pids+=($!)
-    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; }
-    wait_for 10 wm_ready
-    /usr/bin/convert -size "$size" -seed 5 plasma:fractal -depth 8 "PNG24:$tmp/photo.png"
-    timeout 60 /usr/bin/display -window root "$tmp/photo.png" || true
+    start_desktop "$size"
 
     "$program" >"$tmp/program.log" 2>&1 &
     pids+=($!)

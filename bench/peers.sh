@@ -24,15 +24,8 @@ for b in capture_to_jpeg_bench startup_bench editor_preview_bench region_capture
 done
 
 tmp=$(mktemp -d)
-pids=()
-stop_desktop() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    pids=()
-}
+# shellcheck source=bench/desktop.sh
+source "$here/desktop.sh"
 sound_server=
 cleanup() {
     stop_desktop
@@ -61,33 +54,6 @@ HOME=$tmp pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
     -L "module-native-protocol-unix auth-anonymous=1 socket=$tmp/pulse" \
     --log-target=file:"$tmp/pulse.log" >/dev/null 2>&1 &
 sound_server=$!
-
-# wait_for SECONDS CMD...
-wait_for() {
-    local deadline=$(($(date +%s) + $1))
-    shift
-    until "$@"; do
-        (($(date +%s) < deadline)) || { echo "timed out waiting for: $*" >&2; exit 1; }
-        sleep 0.05
-    done
-}
-
-# start_desktop WxH: Xvfb on a free display, openbox, the photo-like root background.
-start_desktop() {
-    : >"$tmp/display"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -noreset -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-    pids+=($!)
-    wait_for 10 test -s "$tmp/display"
-    DISPLAY=:$(cat "$tmp/display")
-    export DISPLAY
-    openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-    pids+=($!)
-    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; }
-    wait_for 10 wm_ready
-    /usr/bin/convert -size "$1" -seed 5 plasma:fractal -depth 8 "PNG24:$tmp/photo.png"
-    # display(1) exits 1 once it has set the root background.
-    timeout 60 /usr/bin/display -window root "$tmp/photo.png" || true
-}
 
 # json FILE EXPRESSION: a Python expression over the JSON document d of FILE.
 json() { python3 -c "import json, sys; d = json.load(open(sys.argv[1])); print($2)" "$1"; }
